@@ -1,0 +1,21 @@
+# Every library of the platform layers; the core library links them all.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(ZXing QUIET)
+
+pkg_check_modules(PLAVO_PC REQUIRED IMPORTED_TARGET
+  gtk+-3.0 webkit2gtk-4.1 ayatana-appindicator3-0.1
+  xcb xcb-randr xcb-shm x11 libnotify tesseract
+  spng libturbojpeg libwebp libtiff-4 pixman-1 libbrotlienc libbrotlidec)
+
+add_library(plavo_deps INTERFACE)
+target_link_libraries(plavo_deps INTERFACE
+  PkgConfig::PLAVO_PC nlohmann_json::nlohmann_json spdlog::spdlog Threads::Threads gif)
+if(TARGET ZXing::ZXing)
+  target_link_libraries(plavo_deps INTERFACE ZXing::ZXing)
+else()
+  pkg_check_modules(PLAVO_ZXING REQUIRED IMPORTED_TARGET zxing)
+  target_link_libraries(plavo_deps INTERFACE PkgConfig::PLAVO_ZXING)
+endif()
