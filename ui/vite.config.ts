@@ -12,7 +12,10 @@ export default defineConfig({
   },
   test: {
     include: ["**/*.test.ts", "**/*.test.tsx"],
-    exclude: ["node_modules/**", "**/*.browser.test.ts"],
+    exclude: ["node_modules/**"],
     environment: "node",
+    // Browser tests start Chromium and a dev server; give them room.
+    testTimeout: 60000,
+    hookTimeout: 60000,
   },
 });
