@@ -1,0 +1,26 @@
+#include "framework/main_thread.h"
+
+#include <glib.h>
+
+#include <memory>
+
+namespace plavo_lib::framework {
+
+bool on_main_thread() { return g_main_context_is_owner(g_main_context_default()); }
+
+void post_to_main(std::function<void()> work) {
+  if (on_main_thread()) {
+    work();
+    return;
+  }
+  auto* boxed = new std::function<void()>(std::move(work));
+  g_main_context_invoke_full(
+      g_main_context_default(), G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      boxed, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+}  // namespace plavo_lib::framework
