@@ -5,7 +5,7 @@ import { afterEach, beforeEach, expect, test, vi } from "vitest";
 import { install_fake_core_fetch } from "../tests/fake_core_fetch";
 import { CoreClient } from "./core_client";
 import type { Settings, ShotInfo } from "./records";
-import { ShotLoader, type LoadedShot, type ShotSource } from "./shot_loader";
+import { ShotLoader, type LoadedShot, type ShotInfoLoader } from "./shot_loader";
 import { SettingsLoader } from "./settings_loader";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -52,8 +52,8 @@ function mount(element: React.ReactNode) {
   act(() => root!.render(element));
 }
 
-function ShotProbe({ source, seen }: { source?: ShotSource; seen: (s: LoadedShot | null) => void }) {
-  const shot = ShotLoader(source);
+function ShotProbe({ loader, seen }: { loader?: ShotInfoLoader; seen: (s: LoadedShot | null) => void }) {
+  const shot = ShotLoader(loader);
   useEffect(() => {
     seen(shot);
   }, [shot, seen]);
@@ -99,11 +99,11 @@ test("a load that finishes after unmount is discarded and its URL revoked", asyn
   await vi.waitFor(() => expect(core.listening("shot-ready")).toBe(0));
 });
 
-test("with a source ShotLoader shows what it names and does not follow shot-ready", async () => {
+test("with a loader ShotLoader shows what it names and does not follow shot-ready", async () => {
   const { core, emit } = fake_core_with_shots(info(1));
   core.on("pin_shot", () => info(3));
   let shown: LoadedShot | null = null;
-  mount(<ShotProbe source={CoreClient.pin_shot} seen={(s) => (shown = s)} />);
+  mount(<ShotProbe loader={CoreClient.pin_shot} seen={(s) => (shown = s)} />);
   await finish_decode(3);
   expect(shown!.info).toEqual(info(3));
   emit("shot-ready", info(2));

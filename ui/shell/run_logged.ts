@@ -1,5 +1,5 @@
 // Starts an asynchronous handler and writes its failure to the console; nothing waits for it.
-export function run_logged(handler: () => Promise<unknown> | unknown): () => void {
+export function run_logged(handler: () => unknown): () => void {
   return () => {
     try {
       Promise.resolve(handler()).catch((error: unknown) => console.error(error));

@@ -23,11 +23,11 @@ export async function load_shot_image(info: ShotInfo): Promise<LoadedShot> {
   return { image, info };
 }
 
-export type ShotSource = () => Promise<ShotInfo | null>;
+export type ShotInfoLoader = () => Promise<ShotInfo | null>;
 
-// Without a source it follows the current shot and every "shot-ready"; with one (a stable
-// function such as CoreClient.pin_shot) it shows what the source names and nothing else.
-export function ShotLoader(source?: ShotSource): LoadedShot | null {
+// Without a loader it follows the current shot and every "shot-ready"; with one (a stable
+// function such as CoreClient.pin_shot) it shows what the loader names and nothing else.
+export function ShotLoader(loader?: ShotInfoLoader): LoadedShot | null {
   const [shot, setShot] = useState<LoadedShot | null>(null);
 
   useEffect(() => {
@@ -48,7 +48,7 @@ export function ShotLoader(source?: ShotSource): LoadedShot | null {
     };
 
     const start = async () => {
-      if (!source) {
+      if (!loader) {
         const end = await CoreClient.on_shot_ready((info) => {
           apply(info).catch((error: unknown) => console.error("Aufnahme nicht geladen:", error));
         });
@@ -59,7 +59,7 @@ export function ShotLoader(source?: ShotSource): LoadedShot | null {
         subscription = end;
       }
       // Subscribed first, so a shot delivered while this question is open is not missed.
-      const info = await (source ?? CoreClient.current_shot)();
+      const info = await (loader ?? CoreClient.current_shot)();
       if (info && alive) await apply(info);
     };
     start().catch((error: unknown) => console.error("Aufnahme nicht geladen:", error));
@@ -69,7 +69,7 @@ export function ShotLoader(source?: ShotSource): LoadedShot | null {
       subscription?.();
       if (shown) URL.revokeObjectURL(shown.image.src);
     };
-  }, [source]);
+  }, [loader]);
 
   return shot;
 }
