@@ -53,26 +53,25 @@ async function send<T>(command: string, body: BodyInit, headers: Record<string, 
   } catch (error) {
     throw `Befehl ${command} nicht zustellbar: ${describe(error)}`;
   }
+  if (response.status !== 200) throw await refusal(command, response);
   const type = response.headers.get("Content-Type") ?? "";
-  if (response.status === 200) {
-    if (type.startsWith("application/octet-stream")) return (await response.arrayBuffer()) as T;
-    return (await read_json(command, response)) as T;
+  let answer: ArrayBuffer | string;
+  try {
+    answer = type.startsWith("application/octet-stream") ? await response.arrayBuffer() : await response.text();
+  } catch (error) {
+    throw `Antwort auf ${command} nicht lesbar: ${describe(error)}`;
   }
-  throw await refusal(command, response);
+  if (typeof answer !== "string") return answer as T;
+  try {
+    return JSON.parse(answer) as T;
+  } catch (error) {
+    throw `Antwort auf ${command} ist kein JSON: ${describe(error)}`;
+  }
 }
 
 function endpoint(): string {
   const base = plavo_global().ipc;
   return base.endsWith("/") ? base : base + "/";
-}
-
-async function read_json(command: string, response: Response): Promise<unknown> {
-  const text = await response.text();
-  try {
-    return JSON.parse(text);
-  } catch (error) {
-    throw `Antwort auf ${command} ist kein JSON: ${describe(error)}`;
-  }
 }
 
 // A refusal carries its text as a JSON string; anything else still becomes a text naming the status.
