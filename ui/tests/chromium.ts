@@ -2,10 +2,10 @@
 // sources, and playwright-core drives /usr/bin/chromium headless.
 import { chromium, type Browser, type Page } from "playwright-core";
 import { createServer, type ViteDevServer } from "vite";
+import { fileURLToPath } from "node:url";
+import path from "node:path";
 
-// ui/ as a file system path (without node's type declarations, which this project does not install).
-const uiRoot = decodeURIComponent(new URL("..", import.meta.url).pathname).replace(/\/$/, "");
-const environment = (globalThis as { process?: { env: Record<string, string | undefined> } }).process?.env ?? {};
+const uiRoot = path.dirname(path.dirname(fileURLToPath(import.meta.url)));
 
 const chromiumArgs = [
   "--headless=new",
@@ -31,7 +31,7 @@ export interface PageSession {
 export async function startPageSession(): Promise<PageSession> {
   const server = await createServer({
     root: uiRoot,
-    configFile: `${uiRoot}/vite.config.ts`,
+    configFile: path.join(uiRoot, "vite.config.ts"),
     logLevel: "error",
     server: { port: 0, host: "127.0.0.1", strictPort: false, hmr: false },
   });
@@ -40,7 +40,7 @@ export async function startPageSession(): Promise<PageSession> {
   if (!address || typeof address === "string") throw new Error("Vite server has no port");
   const baseUrl = `http://127.0.0.1:${address.port}`;
   const browser = await chromium.launch({
-    executablePath: environment.PLAVO_CHROMIUM ?? "/usr/bin/chromium",
+    executablePath: process.env.PLAVO_CHROMIUM ?? "/usr/bin/chromium",
     args: chromiumArgs,
   });
   return {
