@@ -26,7 +26,7 @@ export class FakeCoreForChromium {
       await route.fulfill({
         status: answer.status,
         contentType: answer.contentType,
-        body: typeof answer.body === "string" ? answer.body : node_buffer(answer.body),
+        body: typeof answer.body === "string" ? answer.body : Buffer.from(answer.body),
       });
     });
   }
@@ -43,7 +43,3 @@ export class FakeCoreForChromium {
 }
 
 // Playwright wants a node Buffer for binary bodies; node's types are not installed here.
-function node_buffer(bytes: Uint8Array): unknown {
-  const buffer = (globalThis as unknown as { Buffer: { from(b: Uint8Array): unknown } }).Buffer;
-  return buffer.from(bytes);
-}
