@@ -42,4 +42,3 @@ export class FakeCoreForChromium {
   }
 }
 
-// Playwright wants a node Buffer for binary bodies; node's types are not installed here.
