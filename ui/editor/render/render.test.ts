@@ -106,6 +106,17 @@ describe("sizes follow the document's scale, decorations the zoom", () => {
     expect(isBlue(exported.pixels[4])).toBe(false);
   });
 
+  test.each<[string, number, number, XY, XY]>([
+    // head s = min(0.6 L, 4 w + 8) with w = 4: 24 long and 24 wide at L = 180, 18 at L = 30
+    ["of length 180 has a head of 24", 10, 190, [168, 59], [164, 59]],
+    ["of length 30 has a head of 18", 100, 130, [113, 57], [110, 57]],
+  ])("a solid arrow %s", async (_name, fromX, toX, inHead, beforeHead) => {
+    const arrow: Mark = { id: "a", kind: "arrow", from: { x: fromX, y: 50 }, to: { x: toX, y: 50 }, color: "#8338ec", size: 4, arrowStyle: "solid" };
+    const { pixels } = await view(white, doc([arrow]), [inHead, beforeHead]);
+    expect(pixels[0]).toEqual([0x83, 0x38, 0xec, 255]);
+    expect(near(pixels[1], [0x83, 0x38, 0xec, 255], 60)).toBe(false);
+  });
+
   test("a selected counter gets a dashed box, a marquee shades the crop outside it", async () => {
     const counter: Mark = { id: "c", kind: "counter", center: { x: 50, y: 50 }, color: "#e5383b", size: 4, value: 7 };
     // radius 20: disc, white ring of width 2.4 at the edge, box 4 pixels outside
