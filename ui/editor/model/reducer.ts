@@ -47,13 +47,11 @@ function without_marks(doc: Doc, keep: (mark: Mark) => boolean): Doc {
   return marks.length === doc.marks.length ? doc : { ...doc, marks };
 }
 
-function is_white_space(ch: string): boolean {
-  return /^\p{White_Space}$/u.test(ch);
-}
+const WHITE_SPACE = /^\p{White_Space}$/u;
 
 function trim_end_white_space(text: string): string {
   let end = text.length;
-  while (end > 0 && is_white_space(text[end - 1])) end--;
+  while (end > 0 && WHITE_SPACE.test(text[end - 1])) end--;
   return text.slice(0, end);
 }
 
@@ -70,9 +68,9 @@ export function editor_reducer(state: EditorState, action: EditorAction): Editor
       };
     case "setStyle": {
       const next = { ...state, style: { ...state.style, ...action.style } };
-      if (find_mark(state.doc, state.selectedId) === undefined) return next;
-      const id = state.selectedId as string;
-      return commit_doc(next, update_mark(state.doc, id, (mark) => restyle_mark(mark, action.style)));
+      const selected = find_mark(state.doc, state.selectedId);
+      if (selected === undefined) return next;
+      return commit_doc(next, update_mark(state.doc, selected.id, (mark) => restyle_mark(mark, action.style)));
     }
     case "commit":
       return { ...commit_doc(state, action.doc), selectedId: action.selectedId };
@@ -135,21 +133,22 @@ export function editor_reducer(state: EditorState, action: EditorAction): Editor
       return { ...commit_doc(state, doc), selectedId: copy.id };
     }
     case "nudge": {
-      if (find_mark(state.doc, state.selectedId) === undefined) return state;
-      const id = state.selectedId as string;
-      return commit_doc(state, update_mark(state.doc, id, (mark) => move_mark(mark, action.dx, action.dy)));
+      const selected = find_mark(state.doc, state.selectedId);
+      if (selected === undefined) return state;
+      return commit_doc(state, update_mark(state.doc, selected.id, (mark) => move_mark(mark, action.dx, action.dy)));
     }
     case "startEditing":
       return { ...state, editingId: action.id, selectedId: action.id };
     case "finishEditing": {
-      const id = state.editingId;
-      if (find_mark(state.doc, id) === undefined) return { ...state, editingId: null };
+      const edited = find_mark(state.doc, state.editingId);
+      if (edited === undefined) return { ...state, editingId: null };
+      const id = edited.id;
       const text = trim_end_white_space(action.text);
       if (text === "") {
         const doc = without_marks(state.doc, (mark) => mark.id !== id);
         return { ...state, doc, editingId: null, selectedId: null };
       }
-      const doc = update_mark(state.doc, id as string, (mark) =>
+      const doc = update_mark(state.doc, id, (mark) =>
         mark.kind === "text" && mark.text !== text ? { ...mark, text } : mark,
       );
       return { ...state, doc, editingId: null, selectedId: id };
