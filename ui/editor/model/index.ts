@@ -1,0 +1,6 @@
+export * from "./types";
+export * from "./geometry";
+export * from "./doc";
+export * from "./creation";
+export * from "./reducer";
+export { assert_never } from "./unexpected";
