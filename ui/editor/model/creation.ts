@@ -1,6 +1,6 @@
 // How marks come into being while drawing, when they are thrown away, and how a style change reaches them.
 import { rect_from_points, snap_angle, square_point } from "./geometry";
-import { assert_never } from "./unexpected";
+import { assert_never } from "../../shell/run_logged";
 import { MIN_MARK_SIZE, type Doc, type EditorState, type Mark, type Point, type Style } from "./types";
 
 let idCounter = 0;

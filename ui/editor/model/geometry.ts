@@ -1,5 +1,5 @@
 // Rectangle and point helpers and the geometry of marks: bounds, hit tests, handles, moving, resizing.
-import { assert_never } from "./unexpected";
+import { assert_never } from "../../shell/run_logged";
 import type { Handle, Mark, Point, Rect, RectMark, TextBoundsOf } from "./types";
 
 export function rect_from_points(a: Point, b: Point): Rect {

@@ -3,4 +3,3 @@ export * from "./geometry";
 export * from "./doc";
 export * from "./creation";
 export * from "./reducer";
-export { assert_never } from "./unexpected";

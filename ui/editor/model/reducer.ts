@@ -3,7 +3,7 @@
 import { update_mark } from "./doc";
 import { restyle_mark, new_mark_id } from "./creation";
 import { intersect_rects, move_mark, snap_rect_outward } from "./geometry";
-import { assert_never } from "./unexpected";
+import { assert_never } from "../../shell/run_logged";
 import {
   DEFAULT_STYLE,
   HISTORY_LIMIT,

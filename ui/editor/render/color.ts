@@ -1,5 +1,5 @@
 // Colour texts of the editor's read-out and the legible text colour for a fill.
-import { assert_never } from "../model/unexpected";
+import { assert_never } from "../../shell/run_logged";
 
 export interface Rgb {
   readonly r: number;
@@ -7,7 +7,8 @@ export interface Rgb {
   readonly b: number;
 }
 
-export type ColorFormat = "hex" | "rgb" | "cssRgba" | "oklch";
+import type { ColorFormat } from "../../shell/records";
+export type { ColorFormat };
 
 export interface Oklch {
   readonly l: number;

@@ -1,5 +1,5 @@
 // Paints a document over its image: the on-screen view (with decorations) and the export (without).
-import { assert_never } from "../model/unexpected";
+import { assert_never } from "../../shell/run_logged";
 import type { Doc, Rect, SpotlightMark } from "../model/types";
 import { paint_conceal } from "./conceal";
 import { paint_decorations, type RenderUi } from "./decorations";
