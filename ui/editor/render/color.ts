@@ -1,5 +1,6 @@
 // Colour texts of the editor's read-out and the legible text colour for a fill.
 import { assert_never } from "../../shell/run_logged";
+import type { ColorFormat } from "../../shell/records";
 
 export interface Rgb {
   readonly r: number;
@@ -7,7 +8,6 @@ export interface Rgb {
   readonly b: number;
 }
 
-import type { ColorFormat } from "../../shell/records";
 export type { ColorFormat };
 
 export interface Oklch {
