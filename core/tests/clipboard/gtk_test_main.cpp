@@ -14,21 +14,23 @@ int main(int argc, char** argv) {
   XInitThreads();
   testing::InitGoogleTest(&argc, argv);
   if (!gtk_init_check(&argc, &argv)) return 1;
-  int result = 1;
-  std::thread tests;
+  struct Run {
+    std::thread tests;
+    int result = 1;
+  } run;
   // Started from inside the loop, so that the loop owns the main context from the first call on.
   g_idle_add_once(
       [](gpointer data) {
-        auto& [tests, result] = *static_cast<std::pair<std::thread*, int*>*>(data);
-        *tests = std::thread([result] {
-          *result = RUN_ALL_TESTS();
+        auto* run = static_cast<Run*>(data);
+        run->tests = std::thread([run] {
+          run->result = RUN_ALL_TESTS();
           plavo_lib::framework::post_to_main([] { gtk_main_quit(); });
         });
       },
-      new std::pair<std::thread*, int*>(&tests, &result));
+      &run);
   gtk_main();
-  tests.join();
+  run.tests.join();
   // The start-up code hands the clipboard over after its loop has ended; that must not block.
   plavo_lib::clipboard::hand_over_on_exit();
-  return result;
+  return run.result;
 }
