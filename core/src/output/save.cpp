@@ -40,22 +40,21 @@ std::filesystem::path default_save_folder() {
 }
 
 std::expected<std::filesystem::path, SaveError> save_shot(const capture::Image& image, double scale,
-                                                          const SaveSettings& settings) {
+                                                          const settings::Settings& settings) {
   auto reduced = downscale_for_save(image, scale, settings.downscale_on_save);
   if (!reduced) return std::unexpected(SaveError::image(reduced.error()));
-  const bool jpeg = settings.save_format == SaveFormat::Auto && looks_photographic(**reduced);
+  const bool jpeg = settings.save_format == settings::SaveFormat::Auto && looks_photographic(**reduced);
   auto bytes = capture::encode_image(*reduced, jpeg);
   if (!bytes) return std::unexpected(SaveError::image(bytes.error()));
-  const std::filesystem::path folder = settings.save_folder ? std::filesystem::path(*settings.save_folder)
-                                                            : default_save_folder();
+  const std::filesystem::path folder = settings.save_folder.value_or(default_save_folder());
   auto written = write_unique_file(folder, *bytes, jpeg ? "jpg" : "png");
   if (!written) return std::unexpected(SaveError::io(written.error()));
   return *written;
 }
 
-std::expected<void, SaveError> export_to_path(const capture::Image& image, double scale, bool downscale_on_save,
-                                              const std::filesystem::path& target) {
-  auto reduced = downscale_for_save(image, scale, downscale_on_save);
+std::expected<void, SaveError> export_to_path(const capture::Image& image, double scale,
+                                              const settings::Settings& settings, const std::filesystem::path& target) {
+  auto reduced = downscale_for_save(image, scale, settings.downscale_on_save);
   if (!reduced) return std::unexpected(SaveError::image(reduced.error()));
   auto bytes = capture::encode_image(*reduced, is_jpeg_extension(target));
   if (!bytes) return std::unexpected(SaveError::image(bytes.error()));

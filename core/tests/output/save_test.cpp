@@ -16,9 +16,16 @@ namespace {
 using plavo_lib::capture::Image;
 using plavo_lib::capture::make_image;
 using plavo_lib::output::SaveError;
-using plavo_lib::output::SaveFormat;
-using plavo_lib::output::SaveSettings;
+using plavo_lib::settings::SaveFormat;
 using plavo_lib::output::save_error_to_string;
+
+plavo_lib::settings::Settings saving(std::optional<std::filesystem::path> folder, SaveFormat format, bool downscale) {
+  plavo_lib::settings::Settings settings;
+  settings.save_folder = std::move(folder);
+  settings.save_format = format;
+  settings.downscale_on_save = downscale;
+  return settings;
+}
 
 Image one_colour(std::uint32_t width, std::uint32_t height) {
   std::vector<std::uint8_t> pixels(std::size_t{width} * height * 4);
@@ -71,7 +78,7 @@ TEST(SaveShot, DefaultFolderIsDesktopInHomeElseInTheProfile) {
   {
     ScopedEnv env("HOME", home.path().c_str());
     EXPECT_EQ(plavo_lib::output::default_save_folder(), home.path() / "Desktop");
-    auto path = plavo_lib::output::save_shot(one_colour(8, 8), 1.0, SaveSettings{});
+    auto path = plavo_lib::output::save_shot(one_colour(8, 8), 1.0, plavo_lib::settings::Settings{});
     ASSERT_TRUE(path.has_value()) << path.error().debug();
     EXPECT_EQ(path->parent_path(), home.path() / "Desktop");
     char today[16];
@@ -100,7 +107,7 @@ TEST(SaveShot, FormatFollowsTheSettingAndTheImage) {
   for (const auto& c : cases) {
     TempFolder temp;
     const auto folder = temp.path() / "neu" / "tiefer";  // created with its parents
-    auto path = plavo_lib::output::save_shot(c.image, 1.0, SaveSettings{folder.string(), c.format, false});
+    auto path = plavo_lib::output::save_shot(c.image, 1.0, saving(folder, c.format, false));
     ASSERT_TRUE(path.has_value()) << c.what << ": " << path.error().debug();
     EXPECT_EQ(path->parent_path(), folder) << c.what;
     EXPECT_EQ(path->extension(), c.extension) << c.what;
@@ -127,14 +134,14 @@ TEST(SaveShot, DownscaleRuleGivesTheLogicalSize) {
   for (const auto& c : cases) {
     TempFolder temp;
     auto saved = plavo_lib::output::save_shot(one_colour(c.width, c.height), c.scale,
-                                              SaveSettings{temp.path().string(), SaveFormat::Png, c.downscale});
+                                              saving(temp.path(), SaveFormat::Png, c.downscale));
     ASSERT_TRUE(saved.has_value()) << saved.error().debug();
     const auto image = read_back(*saved);
     EXPECT_EQ(image->width, c.want_width) << c.width << "x" << c.height << " @" << c.scale;
     EXPECT_EQ(image->height, c.want_height) << c.width << "x" << c.height << " @" << c.scale;
 
     const auto target = temp.path() / "export.png";
-    ASSERT_TRUE(plavo_lib::output::export_to_path(one_colour(c.width, c.height), c.scale, c.downscale, target));
+    ASSERT_TRUE(plavo_lib::output::export_to_path(one_colour(c.width, c.height), c.scale, saving(std::nullopt, SaveFormat::Auto, c.downscale), target));
     EXPECT_EQ(read_back(target)->width, c.want_width);
   }
 }
@@ -150,7 +157,7 @@ TEST(ExportToPath, FormatComesFromTheExtensionAndTheFileIsReplaced) {
   for (const auto& c : cases) {
     const auto target = temp.path() / c.name;
     std::ofstream(target) << "alter Inhalt, der ersetzt wird";
-    ASSERT_TRUE(plavo_lib::output::export_to_path(noise(16, 16), 1.0, false, target)) << c.name;
+    ASSERT_TRUE(plavo_lib::output::export_to_path(noise(16, 16), 1.0, plavo_lib::settings::Settings{}, target)) << c.name;
     const auto bytes = file_bytes(target);
     EXPECT_EQ(is_jpeg(bytes), c.jpeg) << c.name;
     EXPECT_EQ(is_png(bytes), !c.jpeg) << c.name;
@@ -159,7 +166,7 @@ TEST(ExportToPath, FormatComesFromTheExtensionAndTheFileIsReplaced) {
 
 TEST(ExportToPath, MissingFolderIsNotCreatedAndFailsWithTheSystemText) {
   TempFolder temp;
-  auto result = plavo_lib::output::export_to_path(one_colour(4, 4), 1.0, false, temp.path() / "fehlt" / "x.png");
+  auto result = plavo_lib::output::export_to_path(one_colour(4, 4), 1.0, plavo_lib::settings::Settings{}, temp.path() / "fehlt" / "x.png");
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(save_error_to_string(result.error()), "Speichern fehlgeschlagen: No such file or directory");
   EXPECT_EQ(result.error().debug(), "Io(No such file or directory (os error 2))");
@@ -180,7 +187,7 @@ TEST(SaveShot, FolderThatCannotBeMadeEndsInIo) {
   TempFolder temp;
   std::ofstream(temp.path() / "datei") << "x";
   auto result = plavo_lib::output::save_shot(one_colour(4, 4), 1.0,
-                                             SaveSettings{(temp.path() / "datei" / "sub").string(), SaveFormat::Png, false});
+                                             saving(temp.path() / "datei" / "sub", SaveFormat::Png, false));
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(save_error_to_string(result.error()), "Speichern fehlgeschlagen: Not a directory");
 }
