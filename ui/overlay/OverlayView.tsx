@@ -38,10 +38,7 @@ export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
   const highlight = drag ?? hovered?.frame ?? null;
 
   const press = (event: PointerEvent<HTMLDivElement>) => {
-    if (event.button !== PRIMARY_BUTTON) {
-      onFinish({ kind: "cancel" });
-      return;
-    }
+    if (event.button !== PRIMARY_BUTTON) return;
     // Captured, the drag goes on when the pointer leaves the window.
     event.currentTarget.setPointerCapture(event.pointerId);
     const at = position(event);
@@ -66,6 +63,8 @@ export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
       className={`overlay mode-${mode}`}
       style={{ width: view.width, height: view.height, backgroundImage: `url("${image.src}")` }}
       onPointerDown={press}
+      // Mouse events, because a button pressed while another is held raises no pointerdown.
+      onMouseDown={(event) => event.button !== PRIMARY_BUTTON && onFinish({ kind: "cancel" })}
       onPointerMove={(event) => setPointer(position(event))}
       onPointerUp={release}
     >

@@ -204,6 +204,18 @@ test("Escape before the image loaded, or a press of another button, cancels once
     ["Escape while the image is loading", true, (page) => page.keyboard.press("Escape")],
     ["right button", false, (page) => page.mouse.click(100, 100, { button: "right" })],
     ["middle button", false, (page) => page.mouse.click(100, 100, { button: "middle" })],
+    [
+      "right button during a drag",
+      false,
+      async (page) => {
+        await page.mouse.move(10, 10);
+        await page.mouse.down();
+        await page.mouse.move(100, 100, { steps: 2 });
+        await page.mouse.down({ button: "right" });
+        await page.mouse.up({ button: "right" });
+        await page.mouse.up();
+      },
+    ],
   ];
   for (const [name, whileLoading, cancel] of cases) {
     let release = () => {};
