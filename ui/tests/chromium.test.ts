@@ -24,25 +24,34 @@ async function open_window(
   const page = await session.newPage();
   await page.emulateMedia({ colorScheme: scheme });
   const fake = new FakeCoreForChromium();
+  // An overlay window shows its view only once it has a selection and its frozen image.
+  fake.core
+    .on("overlay_info", () => ({
+      mode: "area",
+      display: { displayId: 1, shotId: 1, frame: { x: 0, y: 0, width: 3, height: 2 }, scale: 1 },
+      windows: [],
+    }))
+    .on("shot_png", () => TINY_PNG)
+    .on("overlay_ready", () => null);
   await fake.attach(page, session.baseUrl, label);
   await page.goto(`${session.baseUrl}/index.html`);
   return { page, fake };
 }
 
 test("each window label boots into its view and names it on the root element", async () => {
-  const cases: [label: string, view: string, component: string][] = [
-    ["overlay-65537", "overlay", "OverlayRoot"],
-    ["pin-3", "pin", "PinView"],
-    ["settings", "settings", "SettingsView"],
-    ["thumbnail", "thumbnail", "ThumbnailView"],
-    ["welcome", "welcome", "WelcomeView"],
-    ["editor", "editor", "EditorRoot"],
-    ["scratch-12", "scratch", "EditorRoot"],
-    ["overlay-", "overlay-", "OverlayRoot"],
+  const cases: [label: string, view: string, shown: string][] = [
+    ["overlay-65537", "overlay", ".overlay"],
+    ["pin-3", "pin", '[data-placeholder="PinView"]'],
+    ["settings", "settings", '[data-placeholder="SettingsView"]'],
+    ["thumbnail", "thumbnail", '[data-placeholder="ThumbnailView"]'],
+    ["welcome", "welcome", '[data-placeholder="WelcomeView"]'],
+    ["editor", "editor", '[data-placeholder="EditorRoot"]'],
+    ["scratch-12", "scratch", '[data-placeholder="EditorRoot"]'],
+    ["overlay-", "overlay-", ".overlay"],
   ];
-  for (const [label, view, component] of cases) {
+  for (const [label, view, shown] of cases) {
     const { page } = await open_window(label);
-    await page.locator(`#root > [data-placeholder="${component}"]`).waitFor({ state: "attached" });
+    await page.locator(`#root > ${shown}`).waitFor({ state: "attached" });
     const root = await page.evaluate(() => ({
       view: document.documentElement.dataset.view,
       platform: document.documentElement.dataset.platform,

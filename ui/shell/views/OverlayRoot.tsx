@@ -1,4 +1,2 @@
-// Stands in for the overlay view until that view is built.
-export function OverlayRoot() {
-  return <div className="view-placeholder" data-placeholder="OverlayRoot" />;
-}
+// The overlay view lives in its own module.
+export { OverlayRoot } from "../../overlay";

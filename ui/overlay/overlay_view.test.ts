@@ -1,0 +1,262 @@
+// The overlay page in Chromium, with a fake core answering its calls.
+import { afterAll, beforeAll, expect, test } from "vitest";
+import type { Page } from "playwright-core";
+import type { OverlayInfo, SelectionMode, WindowEntry } from "../shell";
+import { startPageSession, type PageSession } from "../tests/chromium";
+import { FakeCoreForChromium } from "../tests/fake_core_for_chromium";
+import { make_png, type Rgba } from "../tests/test_png";
+
+let session: PageSession;
+beforeAll(async () => {
+  session = await startPageSession();
+});
+afterAll(async () => {
+  await session?.close();
+});
+
+const VIEW = { width: 400, height: 300 };
+const WHITE = make_png(40, 30, () => [255, 255, 255, 255]);
+// Each pixel names its place: red is x, green is y; blue alternates, so any smoothing would show.
+function coordinates_png(scale: number): Uint8Array {
+  return make_png(VIEW.width * scale, VIEW.height * scale, (x, y) => [x & 255, y & 255, (x + y) & 1 ? 40 : 200, 255]);
+}
+
+function overlay_info(mode: SelectionMode, scale = 1, windows: WindowEntry[] = []): OverlayInfo {
+  return {
+    mode,
+    display: { displayId: 1, shotId: 7, frame: { x: 1920, y: 0, ...VIEW }, scale },
+    windows,
+  };
+}
+
+interface Overlay {
+  page: Page;
+  fake: FakeCoreForChromium;
+  commands(): string[];
+  selections(): unknown[];
+}
+
+async function open_overlay(info: OverlayInfo | null, png: () => Uint8Array | Promise<Uint8Array> = () => WHITE) {
+  const page = await session.newPage();
+  await page.setViewportSize(VIEW);
+  const fake = new FakeCoreForChromium();
+  fake.core
+    .on("overlay_info", () => info)
+    .on("shot_png", png)
+    .on("overlay_ready", () => null)
+    .on("overlay_finish", () => null);
+  await fake.attach(page, session.baseUrl, "overlay-1");
+  await page.goto(`${session.baseUrl}/index.html`);
+  const overlay: Overlay = {
+    page,
+    fake,
+    commands: () => fake.core.requests.map((r) => r.command),
+    selections: () => fake.core.calls("overlay_finish").map((r) => (r.json as { selection: unknown }).selection),
+  };
+  return overlay;
+}
+
+async function until_called(overlay: Overlay, command: string) {
+  await expect.poll(() => overlay.commands()).toContain(command);
+}
+
+// Pixels of what the page shows, read back through the browser's own PNG decoder.
+async function shown_pixels(page: Page, points: [number, number][]): Promise<Rgba[]> {
+  const shot = (await page.screenshot()).toString("base64");
+  return page.evaluate(
+    async ([data, at]) => {
+      const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${data}`)).blob());
+      const context = new OffscreenCanvas(bitmap.width, bitmap.height).getContext("2d")!;
+      context.drawImage(bitmap, 0, 0);
+      return at.map(([x, y]) => Array.from(context.getImageData(x, y, 1, 1).data) as Rgba);
+    },
+    [shot, points] as const,
+  );
+}
+
+async function drag(page: Page, from: [number, number], to: [number, number]) {
+  await page.mouse.move(...from);
+  await page.mouse.down();
+  await page.mouse.move(...to, { steps: 3 });
+  await page.mouse.up();
+}
+
+test("the window is shown only after the frozen image decoded, and a drag sends its area once", async () => {
+  const overlay = await open_overlay(overlay_info("area"));
+  const { page, fake } = overlay;
+  let shownAtReady: Promise<boolean> | null = null;
+  fake.core.on("overlay_ready", () => {
+    shownAtReady = page.evaluate(() => document.querySelector(".overlay.mode-area") !== null);
+    return null;
+  });
+  await until_called(overlay, "overlay_ready");
+  expect(overlay.commands()).toEqual(["overlay_info", "shot_png", "overlay_ready"]);
+  expect(fake.core.calls("shot_png")[0].json).toEqual({ id: 7 });
+  expect(await shownAtReady).toBe(true);
+
+  // Too narrow to count: the selection stays open.
+  await drag(page, [20, 20], [21.5, 60]);
+  // Beyond the window's edge the drag goes on.
+  await page.mouse.move(50.5, 40.25);
+  await page.mouse.down();
+  await page.mouse.move(450, 320.75, { steps: 4 });
+  await expect.poll(() => page.locator(".selection-size").textContent()).toBe("400 \u00d7 281");
+  expect(await page.locator(".guide").count()).toBe(0);
+  const [outside, inside, farInside] = await shown_pixels(page, [
+    [20, 280],
+    [100, 100],
+    [60, 110],
+  ]);
+  expect(outside.slice(0, 3).every((c) => Math.abs(c - 184) <= 2)).toBe(true);
+  expect(inside).toEqual([255, 255, 255, 255]);
+  expect(farInside).toEqual([255, 255, 255, 255]);
+  await page.mouse.up();
+  await until_called(overlay, "overlay_finish");
+
+  await drag(page, [10, 10], [200, 200]);
+  await page.keyboard.press("Escape");
+  await page.mouse.click(300, 200, { button: "right" });
+  await page.evaluate(() => new Promise(requestAnimationFrame));
+  expect(overlay.selections()).toEqual([{ kind: "area", rect: { x: 50.5, y: 40.25, width: 399.5, height: 280.5 } }]);
+  await page.close();
+});
+
+test("in window mode the front-most window under the pointer is highlighted, labelled and picked", async () => {
+  const windows: WindowEntry[] = [
+    { id: 11, frame: { x: 50, y: -20, width: 200, height: 100 }, app: "Firefox", title: "Start" },
+    { id: 12, frame: { x: 100, y: 40, width: 250, height: 200 }, app: "Terminal", title: "" },
+  ];
+  const overlay = await open_overlay(overlay_info("window", 1, windows));
+  const { page } = overlay;
+  await until_called(overlay, "overlay_ready");
+  const shown = async () =>
+    page.evaluate(() => {
+      const outline = document.querySelector(".shade .outline");
+      const label = document.querySelector<HTMLElement>(".selection-size");
+      return {
+        outline: outline && ["x", "y", "width", "height"].map((a) => Number(outline.getAttribute(a))),
+        label: label && [label.textContent, label.style.left, label.style.top],
+        extras: document.querySelectorAll(".guide, .loupe").length,
+      };
+    });
+
+  const cases: [at: [number, number], outline: number[] | null, label: unknown[] | null][] = [
+    [[150, 60], [50, -20, 200, 100], ["Firefox \u2013 Start", "58px", "0px"]],
+    [[300, 200], [100, 40, 250, 200], ["Terminal", "108px", "48px"]],
+    [[20, 280], null, null],
+  ];
+  for (const [at, outline, label] of cases) {
+    await page.mouse.move(...at);
+    await expect.poll(shown, { message: `${at}` }).toEqual({ outline, label, extras: 0 });
+  }
+  await page.mouse.click(20, 280);
+  await page.mouse.click(150, 60);
+  await until_called(overlay, "overlay_finish");
+  await page.mouse.click(300, 200);
+  await page.evaluate(() => new Promise(requestAnimationFrame));
+  expect(overlay.selections()).toEqual([{ kind: "window", id: 11 }]);
+  await page.close();
+});
+
+test("the magnifier shows the frozen pixels around the pointer and moves aside at the edges", async () => {
+  const overlay = await open_overlay(overlay_info("ocr", 2), () => coordinates_png(2));
+  const { page } = overlay;
+  await until_called(overlay, "overlay_ready");
+  const magnified = () =>
+    page.evaluate(() => {
+      const loupe = document.querySelector<HTMLElement>(".loupe")!;
+      const pixels = loupe.querySelector("canvas")!.getContext("2d")!.getImageData(0, 0, 120, 120).data;
+      // Off the cell's centre, where a blend with the neighbours would be seen.
+      const cell = (i: number, j: number) => Array.from(pixels.slice(((8 * j + 6) * 120 + 8 * i + 6) * 4).slice(0, 4));
+      return {
+        at: [loupe.style.left, loupe.style.top],
+        label: loupe.querySelector("span")!.textContent,
+        corner: cell(0, 0),
+        centre: cell(7, 7),
+        last: cell(14, 14),
+        framed: Array.from(pixels.slice((60 * 120 + 56) * 4).slice(0, 3)).every((c) => c >= 225),
+        guides: [...document.querySelectorAll<HTMLElement>(".guide")].map((g) => g.style.top || g.style.left),
+      };
+    });
+
+  await page.mouse.move(10.3, 20.7);
+  await expect.poll(magnified).toEqual({
+    at: ["34.3px", "44.7px"],
+    label: "10, 21",
+    corner: [13, 34, 40, 255],
+    centre: [20, 41, 40, 255],
+    last: [27, 48, 40, 255],
+    framed: true,
+    guides: ["20.7px", "10.3px"],
+  });
+
+  // Near the top-left corner the pixels outside the image stay black.
+  await page.mouse.move(1, 1);
+  await expect.poll(magnified).toMatchObject({ corner: [0, 0, 0, 255], centre: [2, 2, 200, 255] });
+
+  await page.mouse.move(390, 290);
+  await expect.poll(async () => (await magnified()).at).toEqual(["246px", "122px"]);
+  await page.close();
+});
+
+test("Escape before the image loaded, or a press of another button, cancels once", async () => {
+  const cases: [name: string, whileLoading: boolean, cancel: (page: Page) => Promise<void>][] = [
+    ["Escape while the image is loading", true, (page) => page.keyboard.press("Escape")],
+    ["right button", false, (page) => page.mouse.click(100, 100, { button: "right" })],
+    ["middle button", false, (page) => page.mouse.click(100, 100, { button: "middle" })],
+    [
+      "right button during a drag",
+      false,
+      async (page) => {
+        await page.mouse.move(10, 10);
+        await page.mouse.down();
+        await page.mouse.move(100, 100, { steps: 2 });
+        await page.mouse.down({ button: "right" });
+        await page.mouse.up({ button: "right" });
+        await page.mouse.up();
+      },
+    ],
+  ];
+  for (const [name, whileLoading, cancel] of cases) {
+    let release = () => {};
+    const loaded = new Promise<void>((resolve) => (release = resolve));
+    const overlay = await open_overlay(overlay_info("area"), async () => {
+      await loaded;
+      return WHITE;
+    });
+    const { page } = overlay;
+    if (whileLoading) {
+      await until_called(overlay, "shot_png");
+      await cancel(page);
+      await until_called(overlay, "overlay_finish");
+    }
+    release();
+    await until_called(overlay, "overlay_ready");
+    if (!whileLoading) await cancel(page);
+    await until_called(overlay, "overlay_finish");
+    await cancel(page);
+    await page.keyboard.press("Escape");
+    await page.evaluate(() => new Promise(requestAnimationFrame));
+    expect(overlay.selections(), name).toEqual([{ kind: "cancel" }]);
+    await page.close();
+  }
+});
+
+test("without a selection, or with an image that does not decode, the window is never shown", async () => {
+  const cases: [name: string, info: OverlayInfo | null, png: Uint8Array, commands: string[]][] = [
+    ["no open selection", null, WHITE, ["overlay_info"]],
+    ["a broken image", overlay_info("area"), new Uint8Array([1, 2, 3]), ["overlay_info", "shot_png"]],
+  ];
+  for (const [name, info, png, commands] of cases) {
+    const overlay = await open_overlay(info, () => png);
+    const errors: string[] = [];
+    overlay.page.on("console", (m) => void (m.type() === "error" && errors.push(m.text())));
+    await until_called(overlay, commands.at(-1)!);
+    // Nothing more is to come; give a wrong call the time to show.
+    await overlay.page.waitForTimeout(300);
+    expect(overlay.commands(), name).toEqual(commands);
+    expect(await overlay.page.locator("#root > *").count(), name).toBe(0);
+    if (info) expect(errors, name).toHaveLength(1);
+    await overlay.page.close();
+  }
+});
