@@ -1,5 +1,6 @@
 // The editor's drawing surface: shows the annotated crop and turns the pointer into reducer actions.
-import { useLayoutEffect, useRef, type PointerEvent } from "react";
+import { useLayoutEffect, useRef, type MouseEvent, type PointerEvent } from "react";
+import { flushSync } from "react-dom";
 import { editor_reducer } from "../model/reducer";
 import type { EditorAction, EditorState, Rect } from "../model/types";
 import type { Rgb } from "../render/color";
@@ -51,6 +52,10 @@ export function EditorCanvas({ image, state, dispatch, viewScale, pixels, onCurs
 
   const onPointerDown = (event: PointerEvent<HTMLCanvasElement>) => {
     if (event.button !== 0) return;
+    // The browser would move the focus only after this press, so an open text box would finish
+    // after the press had been judged on its old text. End it first and take the state it leaves.
+    const focused = document.activeElement;
+    if (focused instanceof HTMLElement && focused !== document.body) flushSync(() => focused.blur());
     const p = point(event);
     event.currentTarget.setPointerCapture(event.pointerId);
     const outcome = pointer_down(current.current, p, { viewScale, textBounds, clickCount: event.detail });
@@ -84,6 +89,8 @@ export function EditorCanvas({ image, state, dispatch, viewScale, pixels, onCurs
         cursor: TOOL_CURSORS[state.tool],
       }}
       onPointerDown={onPointerDown}
+      // Keeps the focus in a text box this press has just opened.
+      onMouseDown={(event: MouseEvent) => event.button === 0 && event.preventDefault()}
       onPointerMove={onPointerMove}
       onPointerUp={onPointerEnd}
       onPointerCancel={onPointerEnd}
