@@ -99,6 +99,26 @@ describe("selecting, moving and resizing", () => {
     expect(await pixels([[100, 60], [30, 30]])).toEqual([image(100, 60), red]);
   });
 
+  test("pointer events arriving before the page renders again each build on the one before", async () => {
+    await mount({ marks: [filled] });
+    const start = await screen({ x: 40, y: 30 });
+    await page.evaluate(({ x, y }) => {
+      const canvas = document.querySelector("canvas.canvas")!;
+      const fire = (type: string, dx: number, buttons: number) =>
+        canvas.dispatchEvent(new PointerEvent(type, {
+          bubbles: true, pointerId: 1, pointerType: "mouse", isPrimary: true, button: type === "pointermove" ? -1 : 0,
+          buttons, clientX: x + dx, clientY: y,
+        }));
+      // One task: no render in between.
+      fire("pointerdown", 0, 1);
+      for (const dx of [10, 20, 30]) fire("pointermove", dx, 1);
+      fire("pointerup", 30, 0);
+    }, start);
+    const s = await state();
+    expect(s.doc.marks[0]).toMatchObject({ rect: { x: 50, y: 20 } });
+    expect([s.selectedId, s.past.length]).toEqual(["m", 1]);
+  });
+
   test("a click selects a mark without a step, then its corner handle resizes it", async () => {
     await mount({ marks: [filled] });
     await click({ x: 40, y: 30 });
