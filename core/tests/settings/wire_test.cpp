@@ -56,11 +56,36 @@ TEST(WireWrite, OverlayInfoLeavesOutLabelsAndProcessIds) {
 
 Selection area(double x, double y, double w, double h) { return {Selection::Area{{x, y, w, h}}}; }
 
+template <class T>
+struct Read {
+  std::string_view json;
+  T expected;
+};
+struct Refuse {
+  std::string_view json;
+  std::string_view message;
+};
+
+// Runs an argument reader over parsed values: each accepted case gives its record, each
+// refused one its message.
+template <class T, class Reader, std::size_t A, std::size_t R>
+void check_argument_reader(Reader reader, const Read<T> (&accepted)[A], const Refuse (&refused)[R]) {
+  for (const auto& c : accepted) {
+    SCOPED_TRACE(c.json);
+    const auto r = reader(nlohmann::json::parse(c.json));
+    ASSERT_TRUE(r.has_value()) << r.error();
+    EXPECT_EQ(*r, c.expected);
+  }
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.json);
+    const auto r = reader(nlohmann::json::parse(c.json));
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error(), c.message);
+  }
+}
+
 TEST(WireRead, SelectionArgument) {
-  const struct {
-    std::string_view json;
-    Selection expected;
-  } accepted[] = {
+  const Read<Selection> accepted[] = {
       {R"({"id":7,"kind":"window"})", {Selection::Window{7}}},
       {R"({"kind":"window","id":4294967295})", {Selection::Window{4294967295u}}},
       {R"({"kind":"window","id":0})", {Selection::Window{0}}},
@@ -71,17 +96,7 @@ TEST(WireRead, SelectionArgument) {
       {R"({"kind":"cancel","rect":{"x":1}})", {Selection::Cancel{}}},
       {R"(["cancel"])", {Selection::Cancel{}}},
   };
-  for (const auto& c : accepted) {
-    SCOPED_TRACE(c.json);
-    const auto r = s::read_selection_arg(nlohmann::json::parse(c.json));
-    ASSERT_TRUE(r.has_value()) << r.error();
-    EXPECT_EQ(*r, c.expected);
-  }
-
-  const struct {
-    std::string_view json;
-    std::string_view message;
-  } refused[] = {
+  const Refuse refused[] = {
       {R"({"kind":"Area","rect":[1,2,3,4]})", "unknown variant `Area`, expected one of `area`, `window`, `cancel`"},
       {R"({"kind":"point"})", "unknown variant `point`, expected one of `area`, `window`, `cancel`"},
       {R"({"rect":[1,2,3,4]})", "missing field `kind`"},
@@ -106,35 +121,18 @@ TEST(WireRead, SelectionArgument) {
       {R"({"kind":"window","id":7.0})", "invalid type: floating point `7.0`, expected u32"},
       {R"({"kind":"window","id":"7"})", "invalid type: string \"7\", expected u32"},
   };
-  for (const auto& c : refused) {
-    SCOPED_TRACE(c.json);
-    const auto r = s::read_selection_arg(nlohmann::json::parse(c.json));
-    ASSERT_FALSE(r.has_value());
-    EXPECT_EQ(r.error(), c.message);
-  }
+  check_argument_reader(s::read_selection_arg, accepted, refused);
 }
 
 TEST(WireRead, ExportTargetArgument) {
-  const struct {
-    std::string_view json;
-    ExportTarget expected;
-  } accepted[] = {
+  const Read<ExportTarget> accepted[] = {
       {R"({"kind":"copy"})", {ExportTarget::Copy{}}},
       {R"({"kind":"save","path":5})", {ExportTarget::Save{}}},
       {R"({"path":"/tmp/ä b.png","kind":"saveAs"})", {ExportTarget::SaveAs{"/tmp/ä b.png"}}},
       {R"(["saveAs",""])", {ExportTarget::SaveAs{""}}},
       {R"(["save"])", {ExportTarget::Save{}}},
   };
-  for (const auto& c : accepted) {
-    SCOPED_TRACE(c.json);
-    const auto r = s::read_export_target_arg(nlohmann::json::parse(c.json));
-    ASSERT_TRUE(r.has_value()) << r.error();
-    EXPECT_EQ(*r, c.expected);
-  }
-  const struct {
-    std::string_view json;
-    std::string_view message;
-  } refused[] = {
+  const Refuse refused[] = {
       {R"({"kind":"saveas","path":"x"})", "unknown variant `saveas`, expected one of `copy`, `save`, `saveAs`"},
       {R"({"kind":"saveAs"})", "missing field `path`"},
       {R"({"kind":"saveAs","path":null})", "invalid type: null, expected a string"},
@@ -143,12 +141,7 @@ TEST(WireRead, ExportTargetArgument) {
       {"true", "invalid type: boolean `true`, expected internally tagged enum ExportTarget"},
       {"{}", "missing field `kind`"},
   };
-  for (const auto& c : refused) {
-    SCOPED_TRACE(c.json);
-    const auto r = s::read_export_target_arg(nlohmann::json::parse(c.json));
-    ASSERT_FALSE(r.has_value());
-    EXPECT_EQ(r.error(), c.message);
-  }
+  check_argument_reader(s::read_export_target_arg, accepted, refused);
 }
 
 TEST(WireRead, ParamsHeaderText) {
