@@ -22,7 +22,7 @@ struct DisplayInfo {
   std::int32_t y = 0;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  std::optional<float> scale;  // empty when it cannot be read
+  std::optional<float> scale{};  // empty when it cannot be read
   bool primary = false;
 };
 
@@ -35,14 +35,14 @@ struct PhysicalFrame {
 
 struct WindowInfo {
   std::uint32_t id = 0;
-  std::optional<PhysicalFrame> frame;  // the visible frame with the window manager's decoration
-  std::optional<std::int32_t> z_order;  // larger is nearer the front
-  std::optional<bool> minimized;
-  std::optional<bool> foreground;
+  std::optional<PhysicalFrame> frame{};  // the visible frame with the window manager's decoration
+  std::optional<std::int32_t> z_order{};  // larger is nearer the front
+  std::optional<bool> minimized{};
+  std::optional<bool> foreground{};
   std::uint32_t pid = 0;  // 0 when the window names no process
-  std::optional<std::string> app;
-  std::optional<std::string> title;
-  std::optional<DisplayInfo> display;  // the display holding the window, or the nearest one
+  std::optional<std::string> app{};
+  std::optional<std::string> title{};
+  std::optional<DisplayInfo> display{};  // the display holding the window, or the nearest one
 };
 
 struct PhysicalPoint {

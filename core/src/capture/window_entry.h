@@ -16,9 +16,9 @@ struct Rect {
 
 struct WindowEntry {
   std::uint32_t id = 0;
-  Rect frame;
-  std::string app;
-  std::string title;
+  Rect frame{};
+  std::string app{};
+  std::string title{};
   std::uint32_t pid = 0;
   bool operator==(const WindowEntry&) const = default;
 };
