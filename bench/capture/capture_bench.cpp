@@ -18,17 +18,15 @@ namespace {
 using namespace plavo_lib::capture;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRounds = 15;
+constexpr int kRounds = 21;
 
-template <typename F>
-double median_ms(F&& run) {
-  run();  // warm up
-  std::vector<double> times;
-  for (int i = 0; i < kRounds; ++i) {
-    const auto start = Clock::now();
-    run();
-    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-  }
+double ms_of(auto&& run) {
+  const auto start = Clock::now();
+  run();
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> times) {
   std::ranges::sort(times);
   return times[times.size() / 2];
 }
@@ -70,19 +68,31 @@ int main() {
 
   xcb_connection_t* c = xcb_connect(nullptr, nullptr);
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-  const double bare = median_ms([&] {
-    std::free(xcb_get_image_reply(
+  bool bare_failed = false;
+  auto bare_get_image = [&] {
+    void* reply = xcb_get_image_reply(
         c,
         xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<std::int16_t>(big.x),
                       static_cast<std::int16_t>(big.y), static_cast<std::uint16_t>(big.width),
                       static_cast<std::uint16_t>(big.height), ~0u),
-        nullptr));
-  });
-  xcb_disconnect(c);
-
-  const double shm = median_ms([&] { (void)capture_display_by_id(big.id); });
+        nullptr);
+    bare_failed |= reply == nullptr;
+    std::free(reply);
+  };
   plavo_lib::platform::X11CaptureSource remote({.use_shm = false});
-  const double plain = median_ms([&] { (void)capture_display_by_id(big.id, remote); });
+  // The three take turns, so that a busy machine slows them alike.
+  std::vector<double> bare_times, shm_times, plain_times;
+  for (int i = 0; i < kRounds; ++i) {
+    bare_times.push_back(ms_of(bare_get_image));
+    shm_times.push_back(ms_of([&] { (void)capture_display_by_id(big.id); }));
+    plain_times.push_back(ms_of([&] { (void)capture_display_by_id(big.id, remote); }));
+  }
+  xcb_disconnect(c);
+  if (bare_failed) {
+    std::fprintf(stderr, "bench_capture: the reference GetImage failed\n");
+    return 1;
+  }
+  const double bare = median(bare_times), shm = median(shm_times), plain = median(plain_times);
 
   std::printf("capture_%ux%u_rgba_shm: %.2f ms (ratio %.2f vs bare xcb_get_image %.2f ms)\n", big.width, big.height,
               shm, shm / bare, bare);

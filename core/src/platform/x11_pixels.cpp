@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
 #include <cstring>
 #include <vector>
 
@@ -16,7 +17,6 @@ namespace {
 struct PixelFormat {
   std::uint32_t bytes_per_row;
   int red_shift, green_shift, blue_shift;
-  bool swap_bytes;
 };
 
 const xcb_visualtype_t* root_visual(const xcb_screen_t& screen) {
@@ -53,57 +53,74 @@ X11Result<PixelFormat> pixel_format(const X11Connection& connection, std::uint32
   if (!b) return std::unexpected(b.error());
   const std::uint32_t pad = format->scanline_pad;
   const std::uint32_t bits = width * 32u;
+  // Pixels in the other byte order hold each byte-wide channel at the mirrored shift.
   const bool host_lsb = std::endian::native == std::endian::little;
+  const bool swap = (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) != host_lsb;
+  auto shift = [swap](int s) { return swap ? 24 - s : s; };
   return PixelFormat{
       .bytes_per_row = (bits + pad - 1) / pad * pad / 8,
-      .red_shift = *r,
-      .green_shift = *g,
-      .blue_shift = *b,
-      .swap_bytes = (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) != host_lsb,
+      .red_shift = shift(*r),
+      .green_shift = shift(*g),
+      .blue_shift = shift(*b),
   };
 }
 
+// Eight pixels at a time, so that the compiler turns the loop into vector code.
+void convert_row(const std::uint8_t* __restrict src, std::uint8_t* __restrict dst, std::uint32_t width,
+                 const PixelFormat& f) {
+  const int r = f.red_shift, g = f.green_shift, b = f.blue_shift;
+  auto rgba = [=](std::uint32_t p) {
+    return (p >> r & 0xff) | (p >> g & 0xff) << 8 | (p >> b & 0xff) << 16 | 0xff000000u;
+  };
+  std::uint32_t x = 0;
+  for (; x + 8 <= width; x += 8) {
+    std::uint32_t in[8], out[8];
+    std::memcpy(in, src + std::size_t{x} * 4, sizeof in);
+    for (int i = 0; i < 8; ++i) out[i] = rgba(in[i]);
+    std::memcpy(dst + std::size_t{x} * 4, out, sizeof out);
+  }
+  for (; x < width; ++x) {
+    std::uint32_t p;
+    std::memcpy(&p, src + std::size_t{x} * 4, 4);
+    p = rgba(p);
+    std::memcpy(dst + std::size_t{x} * 4, &p, 4);
+  }
+}
+
 capture::Image to_rgba(const std::uint8_t* data, const PixelFormat& f, std::uint32_t width, std::uint32_t height) {
-  std::vector<std::uint8_t> out(std::size_t{width} * height * 4);
-  std::uint8_t* dst = out.data();
+  const std::size_t size = std::size_t{width} * height * 4;
+  std::vector<std::uint8_t> out(size);
   for (std::uint32_t row = 0; row < height; ++row) {
-    const std::uint8_t* src = data + std::size_t{row} * f.bytes_per_row;
-    for (std::uint32_t col = 0; col < width; ++col, src += 4, dst += 4) {
-      std::uint32_t p;
-      std::memcpy(&p, src, 4);
-      if (f.swap_bytes) p = __builtin_bswap32(p);
-      dst[0] = static_cast<std::uint8_t>(p >> f.red_shift);
-      dst[1] = static_cast<std::uint8_t>(p >> f.green_shift);
-      dst[2] = static_cast<std::uint8_t>(p >> f.blue_shift);
-      dst[3] = 0xff;
-    }
+    convert_row(data + std::size_t{row} * f.bytes_per_row, out.data() + std::size_t{row} * width * 4, width, f);
   }
   return capture::make_image(width, height, std::move(out));
 }
 
-// A System V segment that the server attaches to; removed as soon as both sides hold it.
+}  // namespace
+
+// A System V segment that the server attaches to; its id is removed as soon as both sides
+// hold it, so that it goes away with the last of them.
 class SharedSegment {
  public:
-  SharedSegment(std::size_t size) {
-    id_ = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
-    if (id_ < 0) return;
-    void* at = shmat(id_, nullptr, 0);
+  static std::unique_ptr<SharedSegment> make(std::size_t size) {
+    const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+    if (id < 0) return nullptr;
+    void* at = shmat(id, nullptr, 0);
     if (at == reinterpret_cast<void*>(-1)) {
-      shmctl(id_, IPC_RMID, nullptr);
-      id_ = -1;
-      return;
+      shmctl(id, IPC_RMID, nullptr);
+      return nullptr;
     }
-    address_ = static_cast<std::uint8_t*>(at);
+    return std::unique_ptr<SharedSegment>(new SharedSegment(id, size, static_cast<std::uint8_t*>(at)));
   }
   ~SharedSegment() {
-    if (address_) shmdt(address_);
+    shmdt(address_);
     if (id_ >= 0) shmctl(id_, IPC_RMID, nullptr);
   }
   SharedSegment(const SharedSegment&) = delete;
   SharedSegment& operator=(const SharedSegment&) = delete;
 
-  bool valid() const { return address_ != nullptr; }
   int id() const { return id_; }
+  std::size_t size() const { return size_; }
   const std::uint8_t* data() const { return address_; }
   void remove_id() {
     shmctl(id_, IPC_RMID, nullptr);
@@ -111,11 +128,11 @@ class SharedSegment {
   }
 
  private:
-  int id_ = -1;
-  std::uint8_t* address_ = nullptr;
+  SharedSegment(int id, std::size_t size, std::uint8_t* address) : id_(id), size_(size), address_(address) {}
+  int id_;
+  std::size_t size_;
+  std::uint8_t* address_;
 };
-
-}  // namespace
 
 std::optional<RootArea> clip_to_root(const RootArea& area, std::uint32_t root_width, std::uint32_t root_height) {
   const std::int64_t left = std::max<std::int64_t>(area.x, 0);
@@ -150,36 +167,46 @@ X11Result<capture::Image> X11Pixels::grab(X11Connection& connection, const RootA
   return grab_plain(connection, area);
 }
 
+X11Pixels::X11Pixels(bool use_shm) : shm_wanted_(use_shm) {}
+X11Pixels::~X11Pixels() = default;
+
+void X11Pixels::forget_server() {
+  shm_present_.reset();
+  segment_.reset();  // the old connection took the server's side with it
+}
+
 X11Result<capture::Image> X11Pixels::grab_shm(X11Connection& connection, const RootArea& area, bool& fell_back) {
   auto format = pixel_format(connection, area.width);
   if (!format) return std::unexpected(format.error());
   xcb_connection_t* c = connection.xcb();
-  SharedSegment segment(std::size_t{format->bytes_per_row} * area.height);
-  if (!segment.valid()) {
-    fell_back = true;
-    return std::unexpected(std::string("kein gemeinsamer Speicher"));
+  const std::size_t size = std::size_t{format->bytes_per_row} * area.height;
+  if (!segment_ || segment_->size() < size) {
+    if (segment_) xcb_shm_detach(c, server_segment_);
+    segment_ = SharedSegment::make(size);
+    if (!segment_) {
+      fell_back = true;
+      return std::unexpected(std::string("kein gemeinsamer Speicher"));
+    }
+    server_segment_ = xcb_generate_id(c);
+    if (xcb_generic_error_t* error = xcb_request_check(
+            c, xcb_shm_attach_checked(c, server_segment_, static_cast<std::uint32_t>(segment_->id()), 0))) {
+      std::free(error);
+      segment_.reset();
+      fell_back = true;
+      return std::unexpected(std::string("kein gemeinsamer Speicher"));
+    }
+    segment_->remove_id();
   }
-  const xcb_shm_seg_t seg = xcb_generate_id(c);
-  if (xcb_generic_error_t* error =
-          xcb_request_check(c, xcb_shm_attach_checked(c, seg, static_cast<std::uint32_t>(segment.id()), 0))) {
-    std::free(error);
-    fell_back = true;
-    return std::unexpected(std::string("kein gemeinsamer Speicher"));
-  }
-  segment.remove_id();
 
   xcb_generic_error_t* error = nullptr;
   XcbReply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
       c,
       xcb_shm_get_image(c, connection.root(), static_cast<std::int16_t>(area.x), static_cast<std::int16_t>(area.y),
                         static_cast<std::uint16_t>(area.width), static_cast<std::uint16_t>(area.height), ~0u,
-                        XCB_IMAGE_FORMAT_Z_PIXMAP, seg, 0),
+                        XCB_IMAGE_FORMAT_Z_PIXMAP, server_segment_, 0),
       &error));
-  xcb_shm_detach(c, seg);
-  if (!reply) {
-    return std::unexpected(x11_request_failed("ShmGetImage", error));
-  }
-  return to_rgba(segment.data(), *format, area.width, area.height);
+  if (!reply) return std::unexpected(x11_request_failed("ShmGetImage", error));
+  return to_rgba(segment_->data(), *format, area.width, area.height);
 }
 
 X11Result<capture::Image> X11Pixels::grab_plain(X11Connection& connection, const RootArea& area) {
