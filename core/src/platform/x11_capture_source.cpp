@@ -58,6 +58,8 @@ capture::SourceResult<std::vector<capture::WindowInfo>> X11CaptureSource::window
 
 capture::SourceResult<capture::Image> X11CaptureSource::capture_window(const capture::WindowInfo& window) {
   if (!window.frame) return std::unexpected(std::string("Fensterrahmen nicht lesbar"));
+  // The screen shows other windows where a minimised one was.
+  if (window.minimized.value_or(false)) return std::unexpected(std::string("Das Fenster ist minimiert"));
   const capture::PhysicalFrame& f = *window.frame;
   return grab({f.x, f.y, f.width, f.height}, "Das Fenster");
 }

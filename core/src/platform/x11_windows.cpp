@@ -174,9 +174,11 @@ X11Result<std::vector<Candidate>> root_children(X11Connection& connection) {
 X11Result<std::vector<capture::WindowInfo>> list_top_level_windows(
     X11Connection& connection, const std::vector<capture::DisplayInfo>& displays) {
   std::vector<Candidate> candidates;
-  std::optional<std::vector<std::uint32_t>> stacking;
+  std::optional<std::vector<std::uint32_t>> stacking, active_list;
+  // A manager that has gone leaves its root properties behind.
   if (window_manager_runs(connection)) {
     stacking = connection.property32(connection.root(), connection.atom("_NET_CLIENT_LIST_STACKING"));
+    active_list = connection.property32(connection.root(), connection.atom("_NET_ACTIVE_WINDOW"));
   }
   if (stacking) {
     candidates = managed_candidates(connection, *stacking);
@@ -187,7 +189,6 @@ X11Result<std::vector<capture::WindowInfo>> list_top_level_windows(
   }
   if (connection.broken()) return std::unexpected(std::string("Verbindung zum X-Server abgebrochen"));
 
-  auto active_list = connection.property32(connection.root(), connection.atom("_NET_ACTIVE_WINDOW"));
   const xcb_window_t active = active_list && !active_list->empty() ? (*active_list)[0] : xcb_window_t{XCB_WINDOW_NONE};
 
   // Front-most first; the z-order value is the place in the bottom-to-top order.

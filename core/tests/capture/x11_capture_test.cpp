@@ -165,9 +165,8 @@ TEST_F(X11Capture, ListsCapturableWindowsFrontMostFirst) {
   EXPECT_EQ(plain.frame.height, 40);
 
   // The frame places the window: the window's own colour lies inside its decoration there.
-  auto screen = capture_display_at_cursor();
   desktop.warp_pointer(10, 10);
-  screen = capture_display_at_cursor();
+  auto screen = capture_display_at_cursor();
   ASSERT_TRUE(screen);
   EXPECT_EQ(rgba_at(screen->image, static_cast<std::uint32_t>(entry.frame.x) + e.left + 5,
                     static_cast<std::uint32_t>(entry.frame.y) + e.top + 5),
@@ -180,6 +179,8 @@ TEST_F(X11Capture, ListsCapturableWindowsFrontMostFirst) {
   EXPECT_EQ(rgba_at(shot->image, e.left + 299, e.top + 199), rgba_of(0xc04020));
 
   EXPECT_EQ(capture_error_text(capture_window(0x7ffffff).error()), "Kein passendes Fenster gefunden");
+  // Where a minimised window was, the screen shows other windows: no image of it.
+  EXPECT_EQ(capture_error_text(capture_window(hidden).error()), "Bildschirmaufnahme: Das Fenster ist minimiert");
 }
 
 TEST_F(X11Capture, ActiveWindowPassesOverOurOwn) {
@@ -200,7 +201,7 @@ TEST_F(X11Capture, ActiveWindowPassesOverOurOwn) {
   ASSERT_TRUE(active);
   EXPECT_NE(active->id, mine);
   EXPECT_EQ(active->id, entries->front().id);
-  EXPECT_EQ(active->id, back);  // raised by its activation
+  EXPECT_EQ(active->id, back);  // raised above `front` by its activation
   (void)front;
 }
 
@@ -228,6 +229,7 @@ TEST_F(X11Capture, UsableFromSeveralThreadsAtOnce) {
 // Runs last: it ends the session's window manager.
 TEST_F(X11Capture, WithoutWindowManagerListsTheRootsMappedChildren) {
   const xcb_window_t managed = desktop.open_window({.x = 300, .y = 300, .title = "übrig", .wm_class = "Uebrig", .pid = kOtherPid});
+  desktop.activate(managed);
   ASSERT_EQ(std::system("openbox --exit"), 0);
   ASSERT_TRUE(eventually([&] {
     xcb_connection_t* c = desktop.xcb();
@@ -243,6 +245,8 @@ TEST_F(X11Capture, WithoutWindowManagerListsTheRootsMappedChildren) {
   const WindowEntry& entry = *std::ranges::find(*entries, later, &WindowEntry::id);
   EXPECT_EQ(entry.frame, (Rect{600, 300, 300, 200}));
   EXPECT_EQ(entry.app, "Spaeter");
+  // The manager's last active window is no longer the foreground: the front-most one serves.
+  EXPECT_EQ(active_window()->id, later);
 }
 
 }  // namespace
