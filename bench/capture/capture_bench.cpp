@@ -1,5 +1,7 @@
 // Capture of the largest display to RGBA, through shared memory and through GetImage, against
 // a bare GetImage of the same area on a connection of its own; and the peak memory of one capture.
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -7,8 +9,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <xcb/xcb.h>
 
 #include "capture/capture.h"
 #include "platform/x11_capture_source.h"
@@ -49,8 +49,8 @@ int main() {
     std::fprintf(stderr, "bench_capture: no display\n");
     return 1;
   }
-  const DisplayInfo big = *std::ranges::max_element(
-      *displays, {}, [](const DisplayInfo& d) { return std::uint64_t{d.width} * d.height; });
+  const DisplayInfo big =
+      *std::ranges::max_element(*displays, {}, [](const DisplayInfo& d) { return std::uint64_t{d.width} * d.height; });
   const double image_mb = double(big.width) * big.height * 4 / (1024.0 * 1024.0);
   {
     std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak to the current size
@@ -70,12 +70,12 @@ int main() {
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
   bool bare_failed = false;
   auto bare_get_image = [&] {
-    void* reply = xcb_get_image_reply(
-        c,
-        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<std::int16_t>(big.x),
-                      static_cast<std::int16_t>(big.y), static_cast<std::uint16_t>(big.width),
-                      static_cast<std::uint16_t>(big.height), ~0u),
-        nullptr);
+    void* reply =
+        xcb_get_image_reply(c,
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<std::int16_t>(big.x),
+                                          static_cast<std::int16_t>(big.y), static_cast<std::uint16_t>(big.width),
+                                          static_cast<std::uint16_t>(big.height), ~0u),
+                            nullptr);
     bare_failed |= reply == nullptr;
     std::free(reply);
   };

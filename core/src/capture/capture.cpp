@@ -1,10 +1,10 @@
 #include "capture/capture.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
-
-#include <unistd.h>
 
 namespace plavo_lib::capture {
 namespace {
@@ -147,17 +147,14 @@ LogicalPoint cursor_position(CaptureSource& source) {
   return {point->x / s, point->y / s};
 }
 
-std::expected<PhysicalPoint, std::string> cursor_position_physical(CaptureSource& source) {
-  return source.pointer();
-}
+std::expected<PhysicalPoint, std::string> cursor_position_physical(CaptureSource& source) { return source.pointer(); }
 
 std::vector<WindowEntry> windows_in_area(const std::vector<WindowEntry>& entries, const Rect& area,
                                          LogicalPoint origin) {
   std::vector<WindowEntry> inside;
   for (const WindowEntry& entry : entries) {
     const Rect& f = entry.frame;
-    if (area.x < f.x + f.width && f.x < area.x + area.width && f.y < area.y + area.height &&
-        area.y < f.y + f.height) {
+    if (area.x < f.x + f.width && f.x < area.x + area.width && f.y < area.y + area.height && area.y < f.y + f.height) {
       WindowEntry moved = entry;
       moved.frame.x -= origin.x;
       moved.frame.y -= origin.y;

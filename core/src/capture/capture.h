@@ -37,8 +37,7 @@ using CaptureResult = std::expected<T, CaptureError>;
 // The divisor from physical pixels to logical units: the scale when it is read and above 0, else 1.
 double divisor_of(std::optional<float> scale);
 
-CaptureResult<std::vector<CapturedDisplay>> capture_all_displays(
-    CaptureSource& source = default_capture_source());
+CaptureResult<std::vector<CapturedDisplay>> capture_all_displays(CaptureSource& source = default_capture_source());
 // An unknown id captures the display under the pointer.
 CaptureResult<CapturedDisplay> capture_display_by_id(std::uint32_t id,
                                                      CaptureSource& source = default_capture_source());
@@ -53,8 +52,7 @@ CaptureResult<WindowEntry> active_window(CaptureSource& source = default_capture
 
 // (0, 0) when the pointer cannot be read.
 LogicalPoint cursor_position(CaptureSource& source = default_capture_source());
-std::expected<PhysicalPoint, std::string> cursor_position_physical(
-    CaptureSource& source = default_capture_source());
+std::expected<PhysicalPoint, std::string> cursor_position_physical(CaptureSource& source = default_capture_source());
 
 // The entries overlapping the area (edges touching do not count), moved so that origin is (0, 0).
 std::vector<WindowEntry> windows_in_area(const std::vector<WindowEntry>& entries, const Rect& area,

@@ -1,6 +1,5 @@
 #include "capture/capture_error.h"
 
-
 namespace plavo_lib::capture {
 
 std::string capture_error_text(const CaptureError& error) {

@@ -35,7 +35,7 @@ struct PhysicalFrame {
 
 struct WindowInfo {
   std::uint32_t id = 0;
-  std::optional<PhysicalFrame> frame{};  // the visible frame with the window manager's decoration
+  std::optional<PhysicalFrame> frame{};   // the visible frame with the window manager's decoration
   std::optional<std::int32_t> z_order{};  // larger is nearer the front
   std::optional<bool> minimized{};
   std::optional<bool> foreground{};

@@ -10,7 +10,9 @@ struct Span {
   std::int64_t begin, end;
 };
 
-std::int64_t overlap(Span a, Span b) { return std::max<std::int64_t>(0, std::min(a.end, b.end) - std::max(a.begin, b.begin)); }
+std::int64_t overlap(Span a, Span b) {
+  return std::max<std::int64_t>(0, std::min(a.end, b.end) - std::max(a.begin, b.begin));
+}
 
 // Distance of a value from a span, 0 inside it.
 std::int64_t distance(std::int64_t v, Span s) {

@@ -26,8 +26,7 @@ capture::SourceResult<std::vector<capture::DisplayInfo>> X11CaptureSource::displ
   return list_displays(**c);
 }
 
-capture::SourceResult<std::optional<capture::DisplayInfo>> X11CaptureSource::display_at(
-    capture::PhysicalPoint point) {
+capture::SourceResult<std::optional<capture::DisplayInfo>> X11CaptureSource::display_at(capture::PhysicalPoint point) {
   auto all = displays();
   if (!all) return std::unexpected(all.error());
   return display_containing(*all, point);
@@ -70,8 +69,7 @@ capture::SourceResult<capture::PhysicalPoint> X11CaptureSource::pointer() {
   if (!c) return std::unexpected(c.error());
   xcb_connection_t* x = (*c)->xcb();
   xcb_generic_error_t* error = nullptr;
-  XcbReply<xcb_query_pointer_reply_t> reply(
-      xcb_query_pointer_reply(x, xcb_query_pointer(x, (*c)->root()), &error));
+  XcbReply<xcb_query_pointer_reply_t> reply(xcb_query_pointer_reply(x, xcb_query_pointer(x, (*c)->root()), &error));
   if (!reply) {
     return std::unexpected(x11_request_failed("QueryPointer", error));
   }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <xcb/xcb.h>
+
 #include <cstdint>
 #include <expected>
 #include <map>
@@ -8,8 +10,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <xcb/xcb.h>
 
 // One XCB connection to the display named by DISPLAY, with the atoms and property reads
 // the capture layers share. Not thread-safe by itself; its owner serialises the calls.

@@ -1,10 +1,10 @@
 #include "platform/x11_displays.h"
 
+#include <xcb/randr.h>
+
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-
-#include <xcb/randr.h>
 
 namespace plavo_lib::platform {
 
@@ -38,8 +38,7 @@ X11Result<std::vector<capture::DisplayInfo>> list_displays(X11Connection& connec
 
   const float scale = gdk_scale_factor(std::getenv("GDK_SCALE"));
   std::vector<capture::DisplayInfo> displays;
-  for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors.get()); it.rem;
-       xcb_randr_monitor_info_next(&it)) {
+  for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors.get()); it.rem; xcb_randr_monitor_info_next(&it)) {
     const xcb_randr_monitor_info_t& m = *it.data;
     displays.push_back({
         .id = m.name,

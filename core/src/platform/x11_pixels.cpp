@@ -1,14 +1,14 @@
 #include "platform/x11_pixels.h"
 
-#include <algorithm>
-#include <bit>
-#include <memory>
-#include <cstring>
-#include <vector>
-
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <xcb/shm.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace plavo_lib::platform {
 namespace {
@@ -30,7 +30,8 @@ const xcb_visualtype_t* root_visual(const xcb_screen_t& screen) {
 
 X11Result<int> byte_shift(std::uint32_t mask) {
   const int shift = std::countr_zero(mask);
-  if (mask == 0 || (mask >> shift) != 0xff) return std::unexpected("Farbmaske " + std::to_string(mask) + " wird nicht unterstützt");
+  if (mask == 0 || (mask >> shift) != 0xff)
+    return std::unexpected("Farbmaske " + std::to_string(mask) + " wird nicht unterstützt");
   return shift;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <xcb/shm.h>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
-
-#include <xcb/shm.h>
 
 #include "capture/image.h"
 #include "platform/x11_connection.h"

@@ -31,11 +31,12 @@ std::optional<capture::PhysicalFrame> frame_of(X11Connection& connection, xcb_wi
   xcb_connection_t* c = connection.xcb();
   XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
   if (!geometry) return std::nullopt;
-  XcbReply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
-      c, xcb_translate_coordinates(c, window, connection.root(), 0, 0), nullptr));
+  XcbReply<xcb_translate_coordinates_reply_t> origin(
+      xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, connection.root(), 0, 0), nullptr));
   if (!origin) return std::nullopt;
   std::uint32_t left = 0, right = 0, top = 0, bottom = 0;
-  if (auto extents = connection.property32(window, connection.atom("_NET_FRAME_EXTENTS")); extents && extents->size() >= 4) {
+  if (auto extents = connection.property32(window, connection.atom("_NET_FRAME_EXTENTS"));
+      extents && extents->size() >= 4) {
     left = (*extents)[0], right = (*extents)[1], top = (*extents)[2], bottom = (*extents)[3];
   }
   const std::uint32_t border = geometry->border_width;
@@ -171,8 +172,8 @@ X11Result<std::vector<Candidate>> root_children(X11Connection& connection) {
 
 }  // namespace
 
-X11Result<std::vector<capture::WindowInfo>> list_top_level_windows(
-    X11Connection& connection, const std::vector<capture::DisplayInfo>& displays) {
+X11Result<std::vector<capture::WindowInfo>> list_top_level_windows(X11Connection& connection,
+                                                                   const std::vector<capture::DisplayInfo>& displays) {
   std::vector<Candidate> candidates;
   std::optional<std::vector<std::uint32_t>> stacking, active_list;
   // A manager that has gone leaves its root properties behind.

@@ -9,7 +9,7 @@
 // (EWMH), or without a window manager the mapped children of the root window.
 namespace plavo_lib::platform {
 
-X11Result<std::vector<capture::WindowInfo>> list_top_level_windows(
-    X11Connection& connection, const std::vector<capture::DisplayInfo>& displays);
+X11Result<std::vector<capture::WindowInfo>> list_top_level_windows(X11Connection& connection,
+                                                                   const std::vector<capture::DisplayInfo>& displays);
 
 }  // namespace plavo_lib::platform

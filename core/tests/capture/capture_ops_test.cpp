@@ -25,8 +25,14 @@ TEST(CaptureRule, ScaleDividesFramesOrCountsAsOne) {
   struct Case {
     std::optional<float> scale;
     double divisor;
-  } cases[] = {{2.0f, 2}, {0.5f, 0.5}, {1.25f, 1.25}, {0.0f, 1}, {-2.0f, 1}, {std::nullopt, 1},
-               {std::numeric_limits<float>::quiet_NaN(), 1}, {std::numeric_limits<float>::infinity(), 1}};
+  } cases[] = {{2.0f, 2},
+               {0.5f, 0.5},
+               {1.25f, 1.25},
+               {0.0f, 1},
+               {-2.0f, 1},
+               {std::nullopt, 1},
+               {std::numeric_limits<float>::quiet_NaN(), 1},
+               {std::numeric_limits<float>::infinity(), 1}};
   for (const auto& c : cases) {
     FakeCaptureSource source;
     source.display_list = {{.id = 7, .x = -100, .y = 50, .width = 200, .height = 100, .scale = c.scale}};
@@ -76,8 +82,8 @@ TEST(CaptureDisplay, ByIdAtCursorAndPrimaryFallback) {
     PhysicalPoint pointer;
     std::uint32_t expected;
   } cases[] = {
-      {30, {5, 5}, 30},              // known id, wherever the pointer is
-      {99, {5, 5}, 10},              // unknown id: the display under the pointer
+      {30, {5, 5}, 30},               // known id, wherever the pointer is
+      {99, {5, 5}, 10},               // unknown id: the display under the pointer
       {std::nullopt, {150, 10}, 20},  // under the pointer
       {std::nullopt, {150, 80}, 20},  // in a gap between displays: the first primary one
       {99, {-5, -5}, 20},
@@ -144,8 +150,8 @@ TEST(ListWindows, FiltersSortsStablyAndDividesByTheWindowsDisplay) {
   auto entries = list_windows(source);
   ASSERT_TRUE(entries);
   EXPECT_EQ(ids(*entries), (std::vector<std::uint32_t>{11, 9, 10, 12, 1}));
-  EXPECT_EQ(entries->front(), (WindowEntry{.id = 11, .frame = {-15, 2.5, 150, 100}, .app = "", .title = "",
-                                           .pid = own_pid() + 1}));
+  EXPECT_EQ(entries->front(),
+            (WindowEntry{.id = 11, .frame = {-15, 2.5, 150, 100}, .app = "", .title = "", .pid = own_pid() + 1}));
   EXPECT_EQ((*entries)[3].frame, (Rect{0, 0, 100, 100}));
   EXPECT_EQ(entries->back().app, "app1");
   EXPECT_EQ(entries->back().title, "title1");
@@ -208,13 +214,15 @@ TEST(CaptureWindow, TakesAnyStateAndTheDisplaysScale) {
 }
 
 TEST(WindowsInArea, KeepsStrictOverlapsMovedToTheOrigin) {
-  auto entry = [](std::uint32_t id, Rect frame) { return WindowEntry{.id = id, .frame = frame, .app = "a", .title = "t", .pid = 9}; };
+  auto entry = [](std::uint32_t id, Rect frame) {
+    return WindowEntry{.id = id, .frame = frame, .app = "a", .title = "t", .pid = 9};
+  };
   const std::vector<WindowEntry> entries = {
-      entry(1, {-50, 10, 200, 100}),   // starts left of the area
-      entry(2, {50, 0, 50, 50}),       // touches the left edge only
-      entry(3, {1300, 0, 50, 50}),     // touches the right edge only
-      entry(4, {500, 700, 50, 50}),    // below
-      entry(5, {1200, 600, 200, 200}), // overlaps the corner
+      entry(1, {-50, 10, 200, 100}),    // starts left of the area
+      entry(2, {50, 0, 50, 50}),        // touches the left edge only
+      entry(3, {1300, 0, 50, 50}),      // touches the right edge only
+      entry(4, {500, 700, 50, 50}),     // below
+      entry(5, {1200, 600, 200, 200}),  // overlaps the corner
   };
   const auto inside = windows_in_area(entries, {100, 0, 1200, 700}, {100, 0});
   ASSERT_EQ(ids(inside), (std::vector<std::uint32_t>{1, 5}));

@@ -1,7 +1,8 @@
 // Which display a point or window belongs to, the area a grab may read, and GTK's scale rule.
+#include "platform/display_geometry.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/display_geometry.h"
 #include "platform/x11_displays.h"
 #include "platform/x11_pixels.h"
 
@@ -19,8 +20,8 @@ TEST(DisplayGeometry, PointsBelongToTheDisplayContainingThem) {
   struct Case {
     capture::PhysicalPoint point;
     std::optional<std::uint32_t> id;
-  } cases[] = {{{0, 0}, 1},       {{1919, 1079}, 1}, {{1920, 0}, 2},          {{3199, 1023}, 2},
-               {{3199, 1024}, {}}, {{3200, 0}, {}},   {{-1, 5}, {}}, {{2500, 1050}, {}}};
+  } cases[] = {{{0, 0}, 1},        {{1919, 1079}, 1}, {{1920, 0}, 2}, {{3199, 1023}, 2},
+               {{3199, 1024}, {}}, {{3200, 0}, {}},   {{-1, 5}, {}},  {{2500, 1050}, {}}};
   for (const auto& c : cases) {
     auto found = display_containing(kDisplays, c.point);
     EXPECT_EQ(found ? std::optional(found->id) : std::nullopt, c.id) << c.point.x << "," << c.point.y;
@@ -32,11 +33,9 @@ TEST(DisplayGeometry, WindowsBelongToTheLargestOverlapElseTheNearest) {
     capture::PhysicalFrame frame;
     std::uint32_t id;
   } cases[] = {
-      {{100, 100, 400, 300}, 1},
-      {{1800, 100, 400, 300}, 2},     // more of it on the right display
-      {{1700, 100, 400, 300}, 1},
-      {{-5000, 100, 400, 300}, 1},    // far left, off every display
-      {{2500, 1030, 100, 40}, 2},     // in the gap under the right display
+      {{100, 100, 400, 300}, 1},   {{1800, 100, 400, 300}, 2},   // more of it on the right display
+      {{1700, 100, 400, 300}, 1},  {{-5000, 100, 400, 300}, 1},  // far left, off every display
+      {{2500, 1030, 100, 40}, 2},                                // in the gap under the right display
       {{4000, -900, 100, 100}, 2},
   };
   for (const auto& c : cases) {
@@ -60,7 +59,7 @@ TEST(GdkScale, PositiveIntegersOnly) {
   struct Case {
     const char* value;
     float scale;
-  } cases[] = {{nullptr, 1}, {"", 1}, {"1", 1}, {"2", 2}, {"3", 3}, {"0", 1},
+  } cases[] = {{nullptr, 1}, {"", 1},    {"1", 1},  {"2", 2},   {"3", 3}, {"0", 1},
                {"-2", 1},    {"2.5", 1}, {"2x", 1}, {"abc", 1}, {" 2", 1}};
   for (const auto& c : cases) EXPECT_EQ(gdk_scale_factor(c.value), c.scale) << (c.value ? c.value : "(unset)");
 }

@@ -36,7 +36,8 @@ struct FakeCaptureSource final : CaptureSource {
   }
   SourceResult<Image> capture_window(const WindowInfo& w) override {
     if (!capture_error.empty()) return std::unexpected(capture_error);
-    return make_image(w.frame->width, w.frame->height, std::vector<std::uint8_t>(std::size_t{w.frame->width} * w.frame->height * 4));
+    return make_image(w.frame->width, w.frame->height,
+                      std::vector<std::uint8_t>(std::size_t{w.frame->width} * w.frame->height * 4));
   }
   SourceResult<PhysicalPoint> pointer() override { return pointer_position; }
 };

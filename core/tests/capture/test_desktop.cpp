@@ -45,7 +45,8 @@ xcb_atom_t TestDesktop::atom(const char* name) {
 
 std::vector<std::uint32_t> TestDesktop::property32(xcb_window_t window, xcb_atom_t property) {
   Reply<xcb_get_property_reply_t> reply(
-      xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr),
+      xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+                             nullptr),
       &std::free);
   if (!reply || reply->format != 32) return {};
   const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));

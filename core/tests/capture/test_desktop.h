@@ -2,12 +2,12 @@
 
 // A client of the virtual X session that the capture tests look at: it paints a known pattern
 // over the whole screen and opens managed windows of given sizes, colours, names and owners.
+#include <xcb/xcb.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <xcb/xcb.h>
 
 namespace plavo_lib::capture::testing {
 
@@ -24,7 +24,7 @@ struct WindowSpec {
   std::uint32_t rgb = 0x336699;
   std::string title{};
   std::optional<std::string> wm_class{};  // the class part; empty leaves WM_CLASS unset
-  std::uint32_t pid = 0;                // 0 leaves _NET_WM_PID unset
+  std::uint32_t pid = 0;                  // 0 leaves _NET_WM_PID unset
   bool decorated = true;
   bool managed = true;  // false: no window manager runs, nothing to wait for
 };
@@ -66,7 +66,9 @@ class TestDesktop {
 bool eventually(const auto& condition) {
   for (int i = 0; i < 500; ++i) {
     if (condition()) return true;
-    struct timespec pause{0, 10'000'000};
+    struct timespec pause {
+      0, 10'000'000
+    };
     nanosleep(&pause, nullptr);
   }
   return false;

@@ -1,12 +1,11 @@
 // Captures and window lists of the real virtual X session: two RandR monitors, openbox.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
-
-#include <unistd.h>
 
 #include "capture/capture.h"
 #include "platform/x11_capture_source.h"
@@ -29,7 +28,8 @@ std::uint32_t rgba_at(const Image& image, std::uint32_t x, std::uint32_t y) {
 std::string pattern_mismatch(const Image& image, std::int32_t left, std::int32_t top) {
   for (std::uint32_t y = 0; y < image->height; ++y) {
     for (std::uint32_t x = 0; x < image->width; ++x) {
-      if (rgba_at(image, x, y) != pattern_rgba(left + static_cast<std::int32_t>(x), top + static_cast<std::int32_t>(y))) {
+      if (rgba_at(image, x, y) !=
+          pattern_rgba(left + static_cast<std::int32_t>(x), top + static_cast<std::int32_t>(y))) {
         return "pixel " + std::to_string(x) + "," + std::to_string(y);
       }
     }
@@ -119,7 +119,8 @@ TEST_F(X11Capture, GdkScaleOfTwoHalvesFramesButNotImages) {
   EXPECT_EQ(p.x, 1250.5);
   EXPECT_EQ(p.y, 150.5);
 
-  const xcb_window_t w = desktop.open_window({.x = 2000, .y = 100, .title = "halb", .wm_class = "Halb", .pid = kOtherPid});
+  const xcb_window_t w =
+      desktop.open_window({.x = 2000, .y = 100, .title = "halb", .wm_class = "Halb", .pid = kOtherPid});
   auto entries = list_windows();
   ASSERT_TRUE(entries);
   auto entry = std::ranges::find(*entries, w, &WindowEntry::id);
@@ -133,13 +134,22 @@ TEST_F(X11Capture, GdkScaleOfTwoHalvesFramesButNotImages) {
 }
 
 TEST_F(X11Capture, ListsCapturableWindowsFrontMostFirst) {
-  const xcb_window_t big = desktop.open_window(
-      {.x = 200, .y = 150, .width = 300, .height = 200, .rgb = 0xc04020, .title = "Große Ansicht", .wm_class = "Grossansicht", .pid = kOtherPid});
-  const xcb_window_t narrow = desktop.open_window({.x = 700, .title = "schmal", .wm_class = "Schmal", .pid = kOtherPid, .decorated = false});
+  const xcb_window_t big = desktop.open_window({.x = 200,
+                                                .y = 150,
+                                                .width = 300,
+                                                .height = 200,
+                                                .rgb = 0xc04020,
+                                                .title = "Große Ansicht",
+                                                .wm_class = "Grossansicht",
+                                                .pid = kOtherPid});
+  const xcb_window_t narrow =
+      desktop.open_window({.x = 700, .title = "schmal", .wm_class = "Schmal", .pid = kOtherPid, .decorated = false});
   desktop.set_frame_size(narrow, 39, 300);
-  const xcb_window_t hidden = desktop.open_window({.x = 900, .title = "versteckt", .wm_class = "Versteckt", .pid = kOtherPid});
+  const xcb_window_t hidden =
+      desktop.open_window({.x = 900, .title = "versteckt", .wm_class = "Versteckt", .pid = kOtherPid});
   desktop.minimise(hidden);
-  const xcb_window_t smallest = desktop.open_window({.x = 1100, .title = "klein", .pid = kOtherPid, .decorated = false});
+  const xcb_window_t smallest =
+      desktop.open_window({.x = 1100, .title = "klein", .pid = kOtherPid, .decorated = false});
   desktop.set_frame_size(smallest, 40, 40);
   const xcb_window_t mine = desktop.open_window({.x = 1300, .title = "eigenes", .wm_class = "Plavo", .pid = kOwnPid});
 
@@ -228,7 +238,8 @@ TEST_F(X11Capture, UsableFromSeveralThreadsAtOnce) {
 
 // Runs last: it ends the session's window manager.
 TEST_F(X11Capture, WithoutWindowManagerListsTheRootsMappedChildren) {
-  const xcb_window_t managed = desktop.open_window({.x = 300, .y = 300, .title = "übrig", .wm_class = "Uebrig", .pid = kOtherPid});
+  const xcb_window_t managed =
+      desktop.open_window({.x = 300, .y = 300, .title = "übrig", .wm_class = "Uebrig", .pid = kOtherPid});
   desktop.activate(managed);
   ASSERT_EQ(std::system("openbox --exit"), 0);
   ASSERT_TRUE(eventually([&] {
@@ -237,7 +248,8 @@ TEST_F(X11Capture, WithoutWindowManagerListsTheRootsMappedChildren) {
         xcb_query_tree_reply(c, xcb_query_tree(c, managed), nullptr), &std::free);
     return tree && tree->parent == desktop.root();
   }));
-  const xcb_window_t later = desktop.open_window({.x = 600, .y = 300, .title = "später", .wm_class = "Spaeter", .pid = kOtherPid, .managed = false});
+  const xcb_window_t later = desktop.open_window(
+      {.x = 600, .y = 300, .title = "später", .wm_class = "Spaeter", .pid = kOtherPid, .managed = false});
 
   auto entries = list_windows();
   ASSERT_TRUE(entries) << capture_error_debug(entries.error());
