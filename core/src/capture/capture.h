@@ -7,12 +7,15 @@
 #include "capture/capture_error.h"
 #include "capture/capture_source.h"
 #include "capture/image.h"
-#include "capture/window_entry.h"
+#include "settings/wire_records.h"
 
 // Captures of displays and windows, the window list and the pointer, in logical units:
 // physical pixels divided by the scale factor of the display concerned. Nothing is kept
 // between calls; every call asks the source afresh.
 namespace plavo_lib::capture {
+
+using settings::Rect;
+using settings::WindowEntry;
 
 struct CapturedDisplay {
   Image image;  // width x height physical pixels
