@@ -1,4 +1,4 @@
-import { createRoot } from "react-dom/client";
+import "./base.css";
+import { boot } from "./boot";
 
-const root = document.getElementById("root");
-if (root) createRoot(root).render(<main>Plavo</main>);
+boot();

@@ -1,0 +1,5 @@
+export * from "./types";
+export * from "./geometry";
+export * from "./doc";
+export * from "./creation";
+export * from "./reducer";

@@ -1,0 +1,24 @@
+// The page-side library of Plavo's web-view framework.
+import { install_event_dispatch } from "./event";
+import { install_drag_regions } from "./drag_region";
+
+export { invoke, invoke_raw, type RawBody } from "./ipc";
+export { listen, unlisten, type PlavoEvent, type EventCallback, type UnlistenFn } from "./event";
+export {
+  current_label,
+  set_size,
+  start_dragging,
+  toggle_maximize,
+  on_focus_changed,
+  on_drag_drop_event,
+  type DragDropEvent,
+  type Position,
+} from "./window";
+export { save, open, type DialogFilter, type SaveDialogOptions, type OpenDialogOptions } from "./dialog";
+export { install_drag_regions, DRAG_REGION_ATTRIBUTE } from "./drag_region";
+
+// Sets up what the core relies on: the event dispatcher and the drag-region listener.
+export function install_framework(doc: Document = document): void {
+  install_event_dispatch();
+  install_drag_regions(doc);
+}

@@ -1,0 +1,92 @@
+// Calls into the core: every command is a POST to the IPC endpoint that the core injects as
+// window.__PLAVO__.ipc. Answers resolve with parsed JSON or an ArrayBuffer; refusals reject with
+// the core's error text as a plain string.
+
+export interface PlavoGlobal {
+  label: string;
+  ipc: string;
+  dispatch?: (message: unknown) => void;
+}
+
+declare global {
+  interface Window {
+    __PLAVO__?: PlavoGlobal;
+  }
+}
+
+const DEFAULT_IPC = "ipc://localhost/";
+
+let missingReported = false;
+
+// The injected global; created empty (with a console error) when the page runs outside the core.
+export function plavo_global(): PlavoGlobal {
+  const scope = globalThis as { __PLAVO__?: PlavoGlobal };
+  if (!scope.__PLAVO__) {
+    if (!missingReported) {
+      missingReported = true;
+      console.error("window.__PLAVO__ fehlt: die Seite läuft ohne Plavo-Kern");
+    }
+    scope.__PLAVO__ = { label: "", ipc: DEFAULT_IPC };
+  }
+  return scope.__PLAVO__;
+}
+
+export type RawBody = Blob | ArrayBuffer | Uint8Array<ArrayBuffer>;
+
+export function invoke<T = unknown>(command: string, args: object = {}): Promise<T> {
+  return send<T>(command, JSON.stringify(args), { "Content-Type": "application/json" });
+}
+
+export function invoke_raw<T = unknown>(
+  command: string,
+  body: RawBody,
+  headers: Record<string, string> = {},
+): Promise<T> {
+  return send<T>(command, body, { ...headers, "Content-Type": "application/octet-stream" });
+}
+
+async function send<T>(command: string, body: BodyInit, headers: Record<string, string>): Promise<T> {
+  const url = endpoint() + encodeURIComponent(command);
+  let response: Response;
+  try {
+    response = await fetch(url, { method: "POST", headers, body });
+  } catch (error) {
+    throw `Befehl ${command} nicht zustellbar: ${describe(error)}`;
+  }
+  if (response.status !== 200) throw await refusal(command, response);
+  const type = response.headers.get("Content-Type") ?? "";
+  let answer: ArrayBuffer | string;
+  try {
+    answer = type.startsWith("application/octet-stream") ? await response.arrayBuffer() : await response.text();
+  } catch (error) {
+    throw `Antwort auf ${command} nicht lesbar: ${describe(error)}`;
+  }
+  if (typeof answer !== "string") return answer as T;
+  try {
+    return JSON.parse(answer) as T;
+  } catch (error) {
+    throw `Antwort auf ${command} ist kein JSON: ${describe(error)}`;
+  }
+}
+
+function endpoint(): string {
+  const base = plavo_global().ipc;
+  return base.endsWith("/") ? base : base + "/";
+}
+
+// A refusal carries its text as a JSON string; anything else still becomes a text naming the status.
+async function refusal(command: string, response: Response): Promise<string> {
+  const text = await response.text().catch(() => "");
+  try {
+    const parsed: unknown = JSON.parse(text);
+    if (typeof parsed === "string") return parsed;
+  } catch {
+    // not JSON: fall through to the status text
+  }
+  const detail = text.trim() === "" ? "" : `: ${text.trim()}`;
+  return `Befehl ${command} abgelehnt (Status ${response.status})${detail}`;
+}
+
+function describe(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
