@@ -2,6 +2,7 @@ import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Page } from "playwright-core";
 import { startPageSession, type PageSession } from "./chromium";
 import { FakeCoreForChromium } from "./fake_core_for_chromium";
+import { default_settings } from "./default_settings";
 
 let session: PageSession;
 beforeAll(async () => {
@@ -24,25 +25,27 @@ async function open_window(
   const page = await session.newPage();
   await page.emulateMedia({ colorScheme: scheme });
   const fake = new FakeCoreForChromium();
+  fake.core.on("get_settings", () => default_settings());
   await fake.attach(page, session.baseUrl, label);
   await page.goto(`${session.baseUrl}/index.html`);
   return { page, fake };
 }
 
 test("each window label boots into its view and names it on the root element", async () => {
-  const cases: [label: string, view: string, component: string][] = [
-    ["overlay-65537", "overlay", "OverlayRoot"],
-    ["pin-3", "pin", "PinView"],
-    ["settings", "settings", "SettingsView"],
-    ["thumbnail", "thumbnail", "ThumbnailView"],
-    ["welcome", "welcome", "WelcomeView"],
-    ["editor", "editor", "EditorRoot"],
-    ["scratch-12", "scratch", "EditorRoot"],
-    ["overlay-", "overlay-", "OverlayRoot"],
+  const placeholder = (component: string) => `[data-placeholder="${component}"]`;
+  const cases: [label: string, view: string, root: string][] = [
+    ["overlay-65537", "overlay", placeholder("OverlayRoot")],
+    ["pin-3", "pin", placeholder("PinView")],
+    ["settings", "settings", ".settings"],
+    ["thumbnail", "thumbnail", placeholder("ThumbnailView")],
+    ["welcome", "welcome", placeholder("WelcomeView")],
+    ["editor", "editor", placeholder("EditorRoot")],
+    ["scratch-12", "scratch", placeholder("EditorRoot")],
+    ["overlay-", "overlay-", placeholder("OverlayRoot")],
   ];
-  for (const [label, view, component] of cases) {
+  for (const [label, view, root_element] of cases) {
     const { page } = await open_window(label);
-    await page.locator(`#root > [data-placeholder="${component}"]`).waitFor({ state: "attached" });
+    await page.locator(`#root > ${root_element}`).waitFor({ state: "attached" });
     const root = await page.evaluate(() => ({
       view: document.documentElement.dataset.view,
       platform: document.documentElement.dataset.platform,
