@@ -1,4 +1,4 @@
-// The building blocks of the settings rows: a labelled row, a check option and a selection list.
+// The building blocks of the settings rows: a labelled row, check options, radio buttons and a selection list.
 import type { ReactNode } from "react";
 import { chosen, type Options } from "./changes";
 
@@ -15,6 +15,15 @@ export function Check({ text, checked, onChange }: { text: string; checked: bool
   return (
     <label className="check">
       <input type="checkbox" checked={checked} onChange={(e) => onChange(e.currentTarget.checked)} />
+      {text}
+    </label>
+  );
+}
+
+export function Radio({ group, text, checked, onSelect }: { group: string; text: string; checked: boolean; onSelect: () => void }) {
+  return (
+    <label className="check">
+      <input type="radio" name={group} checked={checked} onChange={onSelect} />
       {text}
     </label>
   );

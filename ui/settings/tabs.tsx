@@ -1,8 +1,8 @@
 // The rows of the three tabs. Each change hands over a function that builds the new record from
 // the page's latest copy.
-import { CoreClient, run_logged, type Settings } from "../shell";
+import { CoreClient, run_logged, type AfterCapture, type Settings } from "../shell";
 import { with_after_capture, with_hotkey, with_setting } from "./changes";
-import { Check, Choice, Row } from "./controls";
+import { Check, Choice, Radio, Row } from "./controls";
 import { HotkeyRecorder } from "./HotkeyRecorder";
 import { AREA_OPENS, COLOR_FORMATS, CURSOR_CAPTURE, HOTKEY_NOTE, HOTKEY_ROWS, THUMBNAIL_CLOSING } from "./options";
 
@@ -27,7 +27,7 @@ export function GeneralTab({ settings, change }: TabProps) {
     if (path !== null) change((s) => with_setting(s, "saveFolder", path));
   });
   const set = setter(change);
-  const after = (flag: keyof Settings["afterCapture"]) => (value: boolean) =>
+  const after = (flag: keyof AfterCapture) => (value: boolean) =>
     change((s) => with_after_capture(s, flag, value));
   return (
     <>
@@ -37,14 +37,13 @@ export function GeneralTab({ settings, change }: TabProps) {
         </button>
       </Row>
       <Row label="Format">
-        <label className="check">
-          <input type="radio" name="format" checked={settings.saveFormat === "png"} onChange={() => set("saveFormat")("png")} />
-          PNG
-        </label>
-        <label className="check">
-          <input type="radio" name="format" checked={settings.saveFormat === "auto"} onChange={() => set("saveFormat")("auto")} />
-          Automatisch (PNG oder JPEG)
-        </label>
+        <Radio group="format" text="PNG" checked={settings.saveFormat === "png"} onSelect={() => set("saveFormat")("png")} />
+        <Radio
+          group="format"
+          text="Automatisch (PNG oder JPEG)"
+          checked={settings.saveFormat === "auto"}
+          onSelect={() => set("saveFormat")("auto")}
+        />
       </Row>
       <Row label="Retina-Bilder">
         <Check text="Beim Speichern auf 1× verkleinern" checked={settings.downscaleOnSave} onChange={set("downscaleOnSave")} />
