@@ -2,6 +2,7 @@ import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Page } from "playwright-core";
 import { startPageSession, type PageSession } from "./chromium";
 import { FakeCoreForChromium } from "./fake_core_for_chromium";
+import { default_settings } from "./default_settings";
 
 let session: PageSession;
 beforeAll(async () => {
@@ -32,7 +33,8 @@ async function open_window(
       windows: [],
     }))
     .on("shot_png", () => TINY_PNG)
-    .on("overlay_ready", () => null);
+    .on("overlay_ready", () => null)
+    .on("get_settings", () => default_settings());
   await fake.attach(page, session.baseUrl, label);
   await page.goto(`${session.baseUrl}/index.html`);
   return { page, fake };
@@ -42,7 +44,7 @@ test("each window label boots into its view and names it on the root element", a
   const cases: [label: string, view: string, shown: string][] = [
     ["overlay-65537", "overlay", ".overlay"],
     ["pin-3", "pin", '[data-placeholder="PinView"]'],
-    ["settings", "settings", '[data-placeholder="SettingsView"]'],
+    ["settings", "settings", ".settings"],
     ["thumbnail", "thumbnail", '[data-placeholder="ThumbnailView"]'],
     ["welcome", "welcome", '[data-placeholder="WelcomeView"]'],
     ["editor", "editor", '[data-placeholder="EditorRoot"]'],
