@@ -175,12 +175,19 @@ TEST_F(X11Capture, ListsCapturableWindowsFrontMostFirst) {
   EXPECT_EQ(plain.frame.height, 40);
 
   // The frame places the window: the window's own colour lies inside its decoration there.
+  // The window manager maps and draws in its own time, so the screen is read until it shows it.
   desktop.warp_pointer(10, 10);
-  auto screen = capture_display_at_cursor();
-  ASSERT_TRUE(screen);
-  EXPECT_EQ(rgba_at(screen->image, static_cast<std::uint32_t>(entry.frame.x) + e.left + 5,
-                    static_cast<std::uint32_t>(entry.frame.y) + e.top + 5),
-            rgba_of(0xc04020));
+  std::uint32_t seen = 0;
+  EXPECT_TRUE(eventually([&] {
+    auto now = list_windows();
+    auto screen = capture_display_at_cursor();
+    if (!now || !screen) return false;
+    auto it = std::ranges::find(*now, big, &WindowEntry::id);
+    if (it == now->end()) return false;
+    seen = rgba_at(screen->image, static_cast<std::uint32_t>(it->frame.x) + e.left + 5,
+                   static_cast<std::uint32_t>(it->frame.y) + e.top + 5);
+    return seen == rgba_of(0xc04020);
+  })) << "last pixel " << std::hex << seen;
   auto shot = capture_window(big);
   ASSERT_TRUE(shot) << capture_error_debug(shot.error());
   EXPECT_EQ(shot->scale, 1);
