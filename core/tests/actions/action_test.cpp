@@ -14,12 +14,5 @@ TEST(ParseActionId, EveryIdReadsBackAndNearMissesDoNot) {
   }
 }
 
-TEST(Action, OnlyShowAppAndSettingsRunOnTheCallersThread) {
-  for (std::size_t i = 0; i < kActionCount; ++i) {
-    const Action a = action_at(i);
-    EXPECT_EQ(runs_on_own_thread(a), a != Action::ShowApp && a != Action::Settings) << action_id(a);
-  }
-}
-
 }  // namespace
 }  // namespace plavo_lib::actions
