@@ -1,13 +1,9 @@
 import { expect, test } from "vitest";
-import type { Hotkeys, Settings, ShotInfo, ThumbnailClosing } from "../shell";
+import type { Settings, ShotInfo } from "../shell";
 import { PIN_ZOOMS, pin_window_size, zoom_label, type PinZoom } from "./pin";
 import { closes_on_blur } from "./thumbnail";
+import { settings_with } from "./tests/popup_window";
 import { welcome_shortcut_lines } from "./welcome";
-
-function settings_with(hotkeys: Partial<Hotkeys>, thumbnailClosing: ThumbnailClosing = "manual"): Settings {
-  const none = { fullscreen: null, area: null, repeatArea: null, anyWindow: null, activeWindow: null, ocr: null, showApp: null };
-  return { hotkeys: { ...none, ...hotkeys }, thumbnailClosing } as Settings;
-}
 
 test("the pin's zoom steps are labelled in percent and size the window from the image's logical size", () => {
   expect(PIN_ZOOMS.map(zoom_label)).toEqual(["50 %", "100 %", "200 %"]);
