@@ -34,6 +34,9 @@ async function open_window(
     }))
     .on("shot_png", () => TINY_PNG)
     .on("overlay_ready", () => null)
+    // The thumbnail and pin windows show their view once they have a shot.
+    .on("current_shot", () => ({ id: 1, width: 3, height: 2, scale: 1 }))
+    .on("pin_shot", () => ({ id: 1, width: 3, height: 2, scale: 1 }))
     .on("get_settings", () => default_settings());
   await fake.attach(page, session.baseUrl, label);
   await page.goto(`${session.baseUrl}/index.html`);
@@ -43,10 +46,10 @@ async function open_window(
 test("each window label boots into its view and names it on the root element", async () => {
   const cases: [label: string, view: string, shown: string][] = [
     ["overlay-65537", "overlay", ".overlay"],
-    ["pin-3", "pin", '[data-placeholder="PinView"]'],
+    ["pin-3", "pin", ".pin"],
     ["settings", "settings", ".settings"],
-    ["thumbnail", "thumbnail", '[data-placeholder="ThumbnailView"]'],
-    ["welcome", "welcome", '[data-placeholder="WelcomeView"]'],
+    ["thumbnail", "thumbnail", ".thumbnail"],
+    ["welcome", "welcome", ".welcome"],
     ["editor", "editor", '[data-placeholder="EditorRoot"]'],
     ["scratch-12", "scratch", '[data-placeholder="EditorRoot"]'],
     ["overlay-", "overlay-", ".overlay"],
@@ -128,7 +131,8 @@ test("a shot's PNG from the core decodes into an image behind an object URL, and
     return { width: shot.image.naturalWidth, height: shot.image.naturalHeight, src: shot.image.src.slice(0, 5) };
   });
   expect(loaded).toEqual({ width: 3, height: 2, src: "blob:" });
-  expect(fake.core.calls("shot_png")[0].json).toEqual({ id: 5 });
+  // The thumbnail view loads its own shot besides.
+  expect(fake.core.calls("shot_png").map((r) => r.json)).toContainEqual({ id: 5 });
   await fake.emit("shot-ready", { id: 6, width: 3, height: 2, scale: 2 });
   expect(await page.evaluate(() => (window as unknown as { received: unknown[] }).received)).toEqual([
     { id: 6, width: 3, height: 2, scale: 2 },

@@ -1,4 +1,2 @@
-// Stands in for the pin view until that view is built.
-export function PinView() {
-  return <div className="view-placeholder" data-placeholder="PinView" />;
-}
+// The pin view lives in its own module.
+export { PinView } from "../../popups";

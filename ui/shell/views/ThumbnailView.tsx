@@ -1,4 +1,2 @@
-// Stands in for the thumbnail view until that view is built.
-export function ThumbnailView() {
-  return <div className="view-placeholder" data-placeholder="ThumbnailView" />;
-}
+// The thumbnail view lives in its own module.
+export { ThumbnailView } from "../../popups";

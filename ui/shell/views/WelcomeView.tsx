@@ -1,4 +1,2 @@
-// Stands in for the welcome view until that view is built.
-export function WelcomeView() {
-  return <div className="view-placeholder" data-placeholder="WelcomeView" />;
-}
+// The welcome view lives in its own module.
+export { WelcomeView } from "../../popups";

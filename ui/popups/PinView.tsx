@@ -1,0 +1,84 @@
+// An image pinned onto the desktop: dragged by the pointer, zoomed, made translucent, copied and closed.
+import { useEffect, useState, type MouseEvent } from "react";
+import { set_size, start_dragging } from "../framework";
+import { CoreClient, ShotLoader, run_logged } from "../shell";
+import { PinMenu, type MenuPosition } from "./PinMenu";
+import { pin_window_size, type PinZoom } from "./pin";
+import "./popups.css";
+
+const close = run_logged(CoreClient.close_window);
+
+export function PinView() {
+  // Loaded once; the pin does not follow new shots.
+  const shot = ShotLoader(CoreClient.pin_shot);
+  const [menu, setMenu] = useState<MenuPosition | null>(null);
+  const [zoom, setZoom] = useState<PinZoom>(1);
+  const [translucent, setTranslucent] = useState(false);
+
+  // Active from the start, so an empty pin still closes.
+  useEffect(() => {
+    const key = (event: KeyboardEvent) => {
+      if (event.key === "Escape") close();
+    };
+    window.addEventListener("keydown", key);
+    return () => window.removeEventListener("keydown", key);
+  }, []);
+
+  if (!shot) return null;
+  const { info } = shot;
+
+  const press = (event: MouseEvent) => {
+    if (event.button !== 0) return;
+    setMenu(null);
+    run_logged(start_dragging)();
+  };
+  const open_menu = (event: MouseEvent) => {
+    event.preventDefault();
+    setMenu({ x: event.clientX, y: event.clientY });
+  };
+  const choose_zoom = (value: PinZoom) => {
+    setZoom(value);
+    setMenu(null);
+    const size = pin_window_size(info, value);
+    run_logged(() => set_size(size.width, size.height))();
+  };
+  const toggle_translucent = () => {
+    setTranslucent((t) => !t);
+    setMenu(null);
+  };
+  const copy = run_logged(async () => {
+    setMenu(null);
+    // The bytes the view loaded, fetched from the core again: the page may not read its own
+    // object URLs back, its connections go only to the core.
+    const png = await CoreClient.shot_png(info.id);
+    await CoreClient.export_image(png, info.scale, { kind: "copy" });
+  });
+
+  return (
+    <>
+      <div className="pin" style={{ opacity: translucent ? 0.5 : 1 }}>
+        <button
+          type="button"
+          className="pin-surface"
+          title="Ziehen verschiebt, Rechtsklick zeigt Optionen, Doppelklick schließt"
+          onMouseDown={press}
+          onContextMenu={open_menu}
+          onDoubleClick={close}
+        >
+          <img src={shot.image.src} alt="Angepinntes Bild" draggable={false} />
+        </button>
+      </div>
+      {menu && (
+        <PinMenu
+          position={menu}
+          zoom={zoom}
+          translucent={translucent}
+          onZoom={choose_zoom}
+          onToggleTranslucent={toggle_translucent}
+          onCopy={copy}
+          onClose={close}
+        />
+      )}
+    </>
+  );
+}

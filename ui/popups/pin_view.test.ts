@@ -1,0 +1,165 @@
+// The pin page in Chromium, with a fake core answering its calls.
+import { afterAll, beforeAll, expect, test } from "vitest";
+import type { ShotInfo } from "../shell";
+import { startPageSession, type PageSession } from "../tests/chromium";
+import { make_png } from "../tests/test_png";
+import { json_of, open_popup, settle, until_sent, type PopupWindow } from "./tests/popup_window";
+
+let session: PageSession;
+beforeAll(async () => {
+  session = await startPageSession();
+});
+afterAll(async () => {
+  await session?.close();
+});
+
+// 500 x 375 pixels at scale 1.25: the pin opens at 400 x 300 logical units.
+const SHOT: ShotInfo = { id: 9, width: 500, height: 375, scale: 1.25 };
+const OPENED = { width: 400, height: 300 };
+const PNG = make_png(500, 375, (x, y) => [x & 255, y & 255, 90, 255]);
+
+async function open_pin(info: ShotInfo | null = SHOT, png: Uint8Array = PNG): Promise<PopupWindow> {
+  return open_popup(session, "pin-9", OPENED, (core) =>
+    core
+      .on("pin_shot", () => info)
+      .on("shot_png", () => png)
+      .on("plugin:window|start_dragging", () => null)
+      .on("plugin:window|set_size", () => null)
+      .on("export_image", () => null),
+  );
+}
+
+async function loaded(pin: PopupWindow) {
+  await pin.page.locator(".pin-surface img").waitFor();
+}
+
+const menu_items = (pin: PopupWindow) =>
+  pin.page.evaluate(() =>
+    [...document.querySelectorAll(".context-menu button")].map(
+      (b) => b.textContent + (b.classList.contains("active") ? " *" : ""),
+    ),
+  );
+
+async function choose(pin: PopupWindow, at: [number, number], item: string) {
+  await pin.page.mouse.click(...at, { button: "right" });
+  await pin.page.getByRole("menuitem", { name: item }).or(pin.page.getByRole("menuitemradio", { name: item })).click();
+  await expect.poll(() => pin.page.locator(".context-menu").count()).toBe(0);
+}
+
+test("the menu opens at the pointer; a zoom resizes the window from the image's logical size and the image stretches with it", async () => {
+  const pin = await open_pin();
+  const { page, fake } = pin;
+  await loaded(pin);
+  const surface = page.locator(".pin-surface");
+  expect(await surface.getAttribute("title")).toBe("Ziehen verschiebt, Rechtsklick zeigt Optionen, Doppelklick schließt");
+  expect(await page.locator(".pin-surface img").getAttribute("alt")).toBe("Angepinntes Bild");
+
+  await page.mouse.click(30, 20, { button: "right" });
+  const box = await page.locator(".context-menu").boundingBox();
+  expect([box?.x, box?.y]).toEqual([30, 20]);
+  expect(await menu_items(pin)).toEqual(["50 %", "100 % *", "200 %", "Halbtransparent", "Kopieren", "Schließen"]);
+  expect(await page.getByRole("menu").count()).toBe(1);
+  await page.mouse.click(10, 10, { button: "right" });
+
+  const cases: [item: string, size: { width: number; height: number }][] = [
+    ["200 %", { width: 800, height: 600 }],
+    ["50 %", { width: 200, height: 150 }],
+    ["100 %", OPENED],
+  ];
+  for (const [item, size] of cases) {
+    await page.getByRole("menuitemradio", { name: item }).click();
+    await expect.poll(() => json_of(fake.core.calls("plugin:window|set_size")).at(-1), { message: item }).toEqual(size);
+    // The core resizes the window; the image fills whatever size it has.
+    await page.setViewportSize(size);
+    await expect.poll(() => page.locator(".pin-surface img").boundingBox(), { message: item }).toEqual({ x: 0, y: 0, ...size });
+    await page.mouse.click(10, 10, { button: "right" });
+    expect(await menu_items(pin), item).toContain(`${item} *`);
+  }
+  expect(fake.core.calls("plugin:window|set_size")).toHaveLength(3);
+  await page.close();
+});
+
+test("a failed resize keeps the chosen zoom and is only logged", async () => {
+  const pin = await open_pin();
+  const { page, fake } = pin;
+  await loaded(pin);
+  fake.core.on("plugin:window|set_size", () => {
+    throw "Fenstergröße nicht änderbar";
+  });
+  await choose(pin, [10, 10], "200 %");
+  await expect.poll(() => pin.errors).toEqual(["Fenstergröße nicht änderbar"]);
+  await page.mouse.click(10, 10, { button: "right" });
+  expect(await menu_items(pin)).toContain("200 % *");
+  await page.close();
+});
+
+test("translucency toggles the pin's opacity and the item's text", async () => {
+  const pin = await open_pin();
+  const { page } = pin;
+  await loaded(pin);
+  const opacity = () => page.locator(".pin").evaluate((e) => getComputedStyle(e).opacity);
+  expect(await opacity()).toBe("1");
+  await choose(pin, [10, 10], "Halbtransparent");
+  expect(await opacity()).toBe("0.5");
+  await page.mouse.click(10, 10, { button: "right" });
+  expect(await menu_items(pin)).toContain("Deckend");
+  // The menu itself stays opaque.
+  expect(await page.locator(".context-menu").evaluate((e) => getComputedStyle(e).opacity)).toBe("1");
+  await page.getByRole("menuitem", { name: "Deckend" }).click();
+  expect(await opacity()).toBe("1");
+  await page.close();
+});
+
+test("copy sends the pinned PNG with the shot's scale; a primary press drags and closes the menu", async () => {
+  const pin = await open_pin();
+  const { page, fake } = pin;
+  await loaded(pin);
+  await choose(pin, [50, 50], "Kopieren");
+  await until_sent(pin, ["pin_shot", "shot_png", "shot_png", "export_image"]);
+  const [request] = fake.core.calls("export_image");
+  expect(JSON.parse(decodeURIComponent(request.headers["x-params"]))).toEqual({ scale: 1.25, target: { kind: "copy" } });
+  expect(Buffer.from(request.bytes!).equals(Buffer.from(PNG))).toBe(true);
+  expect(json_of(fake.core.calls("shot_png"))).toEqual([{ id: 9 }, { id: 9 }]);
+
+  await page.mouse.click(50, 50, { button: "right" });
+  await page.mouse.click(300, 200, { button: "middle" });
+  expect(await page.locator(".context-menu").count()).toBe(1);
+  await page.mouse.move(200, 150);
+  await page.mouse.down();
+  await page.mouse.up();
+  await expect.poll(() => page.locator(".context-menu").count()).toBe(0);
+  await settle(pin);
+  expect(pin.commands().filter((c) => c.startsWith("plugin:window"))).toEqual(["plugin:window|start_dragging"]);
+  await page.close();
+});
+
+test("a double click, Escape or the menu's close ends the pin; Escape also while it stays empty", async () => {
+  const cases: [name: string, info: ShotInfo | null, png: Uint8Array, close: (pin: PopupWindow) => Promise<void>][] = [
+    ["double click", SHOT, PNG, (pin) => pin.page.mouse.dblclick(100, 100)],
+    ["Escape", SHOT, PNG, (pin) => pin.page.keyboard.press("Escape")],
+    [
+      "Schließen",
+      SHOT,
+      PNG,
+      async (pin) => {
+        await pin.page.mouse.click(10, 10, { button: "right" });
+        await pin.page.getByRole("menuitem", { name: "Schließen" }).click();
+      },
+    ],
+    ["Escape without a shot", null, PNG, (pin) => pin.page.keyboard.press("Escape")],
+    ["Escape with a broken image", SHOT, new Uint8Array([1, 2, 3]), (pin) => pin.page.keyboard.press("Escape")],
+  ];
+  for (const [name, info, png, close] of cases) {
+    const pin = await open_pin(info, png);
+    await expect.poll(() => pin.commands(), { message: name }).toContain(info ? "shot_png" : "pin_shot");
+    if (png === PNG && info) await loaded(pin);
+    else {
+      await settle(pin);
+      expect(await pin.page.locator("#root > *").count(), name).toBe(0);
+      expect(pin.errors, name).toHaveLength(info ? 1 : 0);
+    }
+    await close(pin);
+    await expect.poll(() => pin.fake.core.calls("close_window").length, { message: name }).toBe(1);
+    await pin.page.close();
+  }
+});
