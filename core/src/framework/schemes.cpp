@@ -27,6 +27,8 @@ void finish(WebKitURISchemeRequest* request, guint status, const char* type, GBy
   webkit_uri_scheme_response_set_status(response, status, nullptr);
   webkit_uri_scheme_response_set_content_type(response, type);
   auto* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  // The headers given here replace the response's own, the content type included.
+  soup_message_headers_append(headers, "Content-Type", type);
   soup_message_headers_append(headers, "Access-Control-Allow-Origin", std::string(kPageOrigin).c_str());
   soup_message_headers_append(headers, "Access-Control-Allow-Headers", "*");
   soup_message_headers_append(headers, "Cache-Control", "no-store");
