@@ -13,9 +13,13 @@ std::string kind_of(const nlohmann::json& v) {
 }  // namespace
 
 expected<std::uint32_t, std::string> PageValue<std::uint32_t>::read(const nlohmann::json& v) {
-  if (v.is_number_unsigned() && v.get<std::uint64_t>() <= std::numeric_limits<std::uint32_t>::max())
-    return static_cast<std::uint32_t>(v.get<std::uint64_t>());
-  if (v.is_number_integer() || v.is_number_unsigned()) return unexpected("Zahl " + v.dump() + " liegt außerhalb von 0 bis 4294967295");
+  if (v.is_number_integer()) {  // signed and unsigned integers alike
+    bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= std::numeric_limits<std::uint32_t>::max()
+                                       : v.get<std::int64_t>() >= 0 &&
+                                             v.get<std::int64_t>() <= std::numeric_limits<std::uint32_t>::max();
+    if (fits) return static_cast<std::uint32_t>(v.get<std::uint64_t>());
+    return unexpected("Zahl " + v.dump() + " liegt außerhalb von 0 bis 4294967295");
+  }
   return unexpected("erwartet eine ganze Zahl von 0 bis 4294967295, erhalten: " + kind_of(v));
 }
 
