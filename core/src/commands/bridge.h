@@ -36,6 +36,13 @@ template <typename T>
 struct is_expected : std::false_type {};
 template <typename T, typename E>
 struct is_expected<expected<T, E>> : std::true_type {};
+// Records that have a writer of their own answer through it:
+//   template <> struct AnswerText<ShotInfo> { static expected<std::string, std::string> write(const ShotInfo&); };
+template <typename T>
+struct AnswerText;
+template <typename T>
+concept WrittenRecord = requires(const T& value) { AnswerText<T>::write(value); };
+
 template <typename T>
 struct is_optional : std::false_type {};
 template <typename T>
@@ -62,6 +69,12 @@ void answer(framework::Responder& responder, R&& result) {
       answer(responder, std::move(*result));
     else
       responder.json(nullptr);
+  } else if constexpr (WrittenRecord<T>) {
+    expected<std::string, std::string> text = AnswerText<T>::write(result);
+    if (text)
+      responder.send(framework::JsonText{std::move(*text)});
+    else
+      responder.error(std::move(text.error()));
   } else if constexpr (std::is_same_v<T, std::filesystem::path>) {
     responder.json(result.string());
   } else {

@@ -23,8 +23,13 @@ struct ErrorText {
   std::string text;
 };
 
+// JSON already written by a record's own writer; sent as it stands.
+struct JsonText {
+  std::string text;
+};
+
 // What the page receives: a JSON value, raw bytes, or an error text (its call rejects).
-using Answer = std::variant<nlohmann::json, Bytes, ErrorText>;
+using Answer = std::variant<nlohmann::json, Bytes, ErrorText, JsonText>;
 
 // Answers a call exactly once, from any thread; later answers are dropped. A call whose
 // responder is never used does not settle.

@@ -58,6 +58,8 @@ void answer(WebKitURISchemeRequest* request, Answer&& reply) {
     g_bytes_unref(body);
   } else if (auto* error = std::get_if<ErrorText>(&reply)) {
     finish_text(request, 400, "application/json", json_string(error->text));
+  } else if (auto* written = std::get_if<JsonText>(&reply)) {
+    finish_text(request, 200, "application/json", written->text);
   } else {
     std::string text;
     try {

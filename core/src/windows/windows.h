@@ -5,6 +5,7 @@
 
 #include "framework/app.h"
 #include "framework/window.h"
+#include "settings/wire_records.h"
 
 // The program's windows by label: how each kind is built, and the show and hide steps the
 // rest of the core uses.
@@ -14,9 +15,7 @@ using framework::App;
 using framework::Window;
 using framework::WindowResult;
 
-struct Rect {
-  double x = 0, y = 0, width = 0, height = 0;
-};
+using settings::Rect;
 
 // The build settings of the window with `label` ("editor", "overlay-3", …) over `rect` where the
 // kind takes its geometry from the caller (overlay, pin).

@@ -1,5 +1,7 @@
 #include "support/x11_props.h"
 
+#include <X11/Xlib.h>
+
 #include <array>
 #include <cstdio>
 #include <regex>
@@ -50,6 +52,27 @@ std::vector<unsigned long> motif_hints(std::uint64_t id) {
   std::string item;
   while (std::getline(list, item, ',')) out.push_back(std::stoul(item, nullptr, 0));
   return out;
+}
+
+bool request_close(std::uint64_t id) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = static_cast<::Window>(id);
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  Status sent = XSendEvent(display, static_cast<::Window>(id), False, NoEventMask, &event);
+  XFlush(display);
+  XCloseDisplay(display);
+  return sent != 0;
+}
+
+std::uint64_t find_window(const std::string& name) {
+  auto out = run_command("xdotool search --name '^" + name + "$' 2>/dev/null");
+  return out.empty() ? 0 : std::stoull(out);
 }
 
 }  // namespace plavo_test

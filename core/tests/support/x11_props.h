@@ -20,6 +20,11 @@ std::optional<XGeometry> x_geometry(std::uint64_t id);
 std::vector<std::string> net_wm_state(std::uint64_t id);
 // The five numbers of _MOTIF_WM_HINTS (flags, functions, decorations, input mode, status); empty when unset.
 std::vector<unsigned long> motif_hints(std::uint64_t id);
+// Asks the window to close as its close button does (WM_DELETE_WINDOW).
+bool request_close(std::uint64_t id);
+// The first window whose name is exactly `name` (xdotool search), 0 when none.
+std::uint64_t find_window(const std::string& name);
+
 // The full xprop text of a window.
 std::string xprop(std::uint64_t id);
 
