@@ -14,6 +14,9 @@ bool on_main_thread();
 // Runs `work` on the main loop: at once when already there, otherwise queued without waiting.
 void post_to_main(std::function<void()> work);
 
+// Queues `work` to the main loop, also from the main thread: it runs after the event being handled.
+void post_later(std::function<void()> work);
+
 // Runs `work` on the main loop and waits for its result.
 template <typename F>
 auto call_on_main(F&& work) -> std::invoke_result_t<F> {

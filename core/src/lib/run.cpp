@@ -1,13 +1,66 @@
 #include "lib/run.h"
 
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "framework/dialog.h"
 #include "framework/log.h"
+#include "lib/app_paths.h"
+#include "lib/command_table.h"
+#include "lib/lifecycle.h"
+#include "lib/manifest.h"
+#include "lib/setup.h"
 
 namespace plavo_lib {
+namespace {
 
-int run(int, char**) {
+framework::Plugin logging_plugin() {
+  return {.name = "log", .init = [](framework::App&) -> expected<void, std::string> {
+            log::init_with_file(state_dir() / "logs", "plavo.log");
+            return {};
+          }};
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
   log::init_stdout();
-  log::target("plavo_lib").info("Plavo gestartet");
-  return 0;
+  std::optional<std::string> first_arg;
+  if (argc > 1) first_arg = argv[1];
+
+  framework::AppBuilder builder;
+  builder
+      // The launch-at-login layer (core/src/platform) switches the autostart entry itself.
+      .plugin({.name = "autostart"})
+      .plugin(logging_plugin())
+      // No shortcuts at build time; each is grabbed later with a handler of its own.
+      .plugin({.name = "global-shortcut"})
+      .plugin(framework::dialog_plugin())
+      .plugin({.name = "notification"});
+  // The shot store (core/src/shots) and then the selection state (core/src/actions) are placed
+  // here, both empty: builder.manage(std::make_shared<shots::Shots>()); ...
+  builder
+      .on_menu_event([](framework::App&, std::string_view) {
+        // The tray menu's items (core/src/menu) are handled here.
+      })
+      .setup([first_arg](framework::App& app) { return setup_app(app, first_arg); })
+      .on_window_event(on_window_event)
+      .invoke_handler(invoke_dispatch);
+
+  framework::AppContext context;
+  try {
+    context = context_thread_body(embedded_assets());
+  } catch (const std::exception& e) {
+    log::target("plavo_lib").critical("{}", e.what());
+    return 1;
+  }
+  auto app = builder.build(std::move(context));
+  if (!app) {
+    log::target("plavo_lib").error("App konnte nicht starten: {}", app.error());
+    return 0;
+  }
+  return (*app)->run(on_run_event);
 }
 
 }  // namespace plavo_lib

@@ -1,0 +1,248 @@
+#include "framework/app.h"
+
+#include <algorithm>
+
+#include "framework/errors.h"
+#include "framework/log.h"
+#include "framework/main_thread.h"
+#include "framework/native.h"
+
+namespace plavo_lib::framework {
+namespace {
+
+constexpr std::size_t kWorkerThreads = 4;
+
+spdlog::logger& logger() { return log::target("plavo_lib::framework"); }
+
+std::string dispatch_script(std::string_view event, std::uint64_t id, std::int64_t handler,
+                            const nlohmann::json& payload) {
+  nlohmann::json message = {{"event", event}, {"id", id}, {"handler", handler}, {"payload", payload}};
+  return "window.__PLAVO__ && window.__PLAVO__.dispatch && window.__PLAVO__.dispatch(" +
+         message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ")";
+}
+
+}  // namespace
+
+App::App(AppContext context, std::vector<Plugin> plugins)
+    : context_(std::move(context)),
+      plugins_(std::move(plugins)),
+      workers_(kWorkerThreads),
+      native_(std::make_unique<Native>()) {
+  // The building thread owns the main context from here on, so window calls made during setup
+  // are carried out at once instead of waiting for a loop that has not started yet.
+  g_main_context_acquire(g_main_context_default());
+  native_->web_context = webkit_web_context_new();
+  native_->loop = g_main_loop_new(nullptr, FALSE);
+}
+
+App::~App() {
+  auto open = windows();
+  windows_.clear();
+  for (auto& w : open) {
+    if (!w->alive()) continue;
+    w->mark_destroyed();
+    gtk_widget_destroy(w->native().window);
+  }
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  g_main_loop_unref(native_->loop);
+  g_object_unref(native_->web_context);
+  g_main_context_release(g_main_context_default());
+}
+
+std::shared_ptr<Window> App::get_window(std::string_view label) {
+  return call_on_main([&]() -> std::shared_ptr<Window> {
+    auto it = windows_.find(label);
+    return it == windows_.end() ? nullptr : it->second;
+  });
+}
+
+std::vector<std::shared_ptr<Window>> App::windows() {
+  return call_on_main([&] {
+    std::vector<std::shared_ptr<Window>> out;
+    for (auto& [label, w] : windows_) out.push_back(w);
+    return out;
+  });
+}
+
+WindowResult<std::shared_ptr<Window>> App::build_window(WindowConfig config) {
+  return call_on_main([&]() -> WindowResult<std::shared_ptr<Window>> {
+    if (windows_.contains(config.label))
+      return plavo_lib::unexpected("Fenster " + config.label + " existiert bereits");
+    auto window = create_window(*this, config);
+    if (window) windows_.emplace(config.label, *window);
+    return window;
+  });
+}
+
+std::uint64_t App::listen(const std::string& label, std::string event, std::int64_t handler) {
+  std::scoped_lock guard(listeners_lock_);
+  auto id = next_listener_++;
+  listeners_[label].push_back({id, std::move(event), handler});
+  return id;
+}
+
+void App::unlisten(const std::string& label, std::string_view event, std::uint64_t id) {
+  std::scoped_lock guard(listeners_lock_);
+  auto it = listeners_.find(label);
+  if (it == listeners_.end()) return;
+  std::erase_if(it->second, [&](const Listener& l) { return l.id == id && l.event == event; });
+}
+
+void App::forget_listeners(const std::string& label) {
+  std::scoped_lock guard(listeners_lock_);
+  listeners_.erase(label);
+}
+
+void App::deliver(const std::string& label, std::string_view event, const nlohmann::json& payload) {
+  std::vector<std::string> scripts;
+  {
+    std::scoped_lock guard(listeners_lock_);
+    auto it = listeners_.find(label);
+    if (it == listeners_.end()) return;
+    for (const auto& l : it->second)
+      if (l.event == event) scripts.push_back(dispatch_script(event, l.id, l.handler, payload));
+  }
+  if (scripts.empty()) return;
+  auto window = get_window(label);
+  if (!window) return;
+  for (auto& s : scripts) window->eval(std::move(s));
+}
+
+void App::emit(std::string_view event, const nlohmann::json& payload) {
+  std::vector<std::string> labels;
+  {
+    std::scoped_lock guard(listeners_lock_);
+    for (auto& [label, list] : listeners_) labels.push_back(label);
+  }
+  for (auto& label : labels) deliver(label, event, payload);
+}
+
+void App::emit_to(std::string_view label, std::string_view event, const nlohmann::json& payload) {
+  deliver(std::string(label), event, payload);
+}
+
+void App::request_exit(std::optional<int> code) {
+  post_to_main([this, code] {
+    RunEvent event{RunEvent::Kind::exit_requested, code};
+    if (on_run_event_) on_run_event_(*this, event);
+    if (event.exit_prevented) return;
+    exit_code_ = code.value_or(0);
+    g_main_loop_quit(native_->loop);
+  });
+}
+
+void App::exit(int code) { request_exit(code); }
+
+void App::quit() {
+  post_to_main([this] {
+    exit_code_ = 0;
+    g_main_loop_quit(native_->loop);
+  });
+}
+
+void App::menu_event(std::string_view id) {
+  post_to_main([this, id = std::string(id)] {
+    if (on_menu_) on_menu_(*this, id);
+  });
+}
+
+void App::handle_invoke(Invoke& call) {
+  try {
+    if (call.command.starts_with("plugin:")) {
+      const std::string& label = call.window ? call.window->label() : std::string();
+      if (!allowed(context_, call.command, label)) {
+        call.responder.error(not_allowed_text(call.command, label));
+        return;
+      }
+      auto bar = call.command.find('|');
+      std::string_view name = std::string_view(call.command).substr(7, bar - 7);
+      std::string_view command = std::string_view(call.command).substr(bar + 1);
+      for (auto& plugin : plugins_) {
+        if (plugin.name != name) continue;
+        if (auto it = plugin.commands.find(command); it != plugin.commands.end()) {
+          it->second(call);
+          return;
+        }
+      }
+      call.responder.error(not_supported_text(call.command));
+      return;
+    }
+    if (!invoke_ || !invoke_(call)) call.responder.error(unknown_command_text(call.command));
+  } catch (const std::exception& e) {
+    logger().error("Befehl {} fehlgeschlagen: {}", call.command, e.what());
+    call.responder.error(e.what());
+  }
+}
+
+void App::window_event(Window& window, WindowEvent& event) {
+  if (on_window_event_) on_window_event_(window, event);
+}
+
+void App::window_destroyed(const std::string& label) {
+  forget_listeners(label);
+  if (windows_.erase(label) == 0) return;  // the application is being torn down
+  if (windows_.empty()) request_exit(std::nullopt);
+}
+
+int App::run(RunEventHandler on_run_event) {
+  on_run_event_ = std::move(on_run_event);
+  if (setup_) {
+    if (auto done = setup_(*this); !done) {
+      logger().critical("Start abgebrochen: {}", done.error());
+      return 1;
+    }
+  }
+  RunEvent ready{RunEvent::Kind::ready, std::nullopt};
+  if (on_run_event_) on_run_event_(*this, ready);
+  g_main_loop_run(native_->loop);
+  RunEvent done{RunEvent::Kind::exit, exit_code_};
+  if (on_run_event_) on_run_event_(*this, done);
+  return exit_code_.value_or(0);
+}
+
+AppBuilder& AppBuilder::plugin(Plugin plugin) {
+  plugins_.push_back(std::move(plugin));
+  return *this;
+}
+AppBuilder& AppBuilder::on_menu_event(MenuHandler handler) {
+  on_menu_ = std::move(handler);
+  return *this;
+}
+AppBuilder& AppBuilder::setup(SetupHandler handler) {
+  setup_ = std::move(handler);
+  return *this;
+}
+AppBuilder& AppBuilder::on_window_event(WindowEventHandler handler) {
+  on_window_event_ = std::move(handler);
+  return *this;
+}
+AppBuilder& AppBuilder::invoke_handler(InvokeHandler handler) {
+  invoke_ = std::move(handler);
+  return *this;
+}
+
+plavo_lib::expected<std::unique_ptr<App>, std::string> AppBuilder::build(AppContext context) {
+  if (!gtk_init_check(nullptr, nullptr)) return plavo_lib::unexpected("keine Anzeige verfügbar (DISPLAY)");
+  std::vector<Plugin> plugins;
+  plugins.push_back(event_plugin());
+  plugins.push_back(window_plugin());
+  for (auto& p : plugins_) plugins.push_back(std::move(p));
+  plugins_.clear();
+  std::unique_ptr<App> app(new App(std::move(context), std::move(plugins)));
+  for (auto& place : states_)
+    if (!place(app->states_)) return plavo_lib::unexpected("ein Zustand ist doppelt registriert");
+  app->on_menu_ = std::move(on_menu_);
+  app->setup_ = std::move(setup_);
+  app->on_window_event_ = std::move(on_window_event_);
+  app->invoke_ = std::move(invoke_);
+  register_schemes(*app);
+  for (auto& plugin : app->plugins_) {
+    if (!plugin.init) continue;
+    if (auto done = plugin.init(*app); !done)
+      return plavo_lib::unexpected("Plug-in " + plugin.name + ": " + done.error());
+  }
+  return app;
+}
+
+}  // namespace plavo_lib::framework

@@ -1,0 +1,45 @@
+#pragma once
+
+// The GTK and WebKit objects behind App and Window; only the framework's own files see them.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/app.h"
+#include "framework/window.h"
+
+namespace plavo_lib::framework {
+
+struct App::Native {
+  WebKitWebContext* web_context = nullptr;
+  GMainLoop* loop = nullptr;
+};
+
+struct Window::Native {
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+  // File drops: paths of the drag in progress and what the data request is for.
+  std::vector<std::string> drag_paths;
+  bool drag_entered = false;
+  bool drop_pending = false;
+  guint leave_source = 0;
+  double drag_x = 0, drag_y = 0;
+};
+
+// Installs the plavo:// and ipc:// schemes on the application's web context.
+void register_schemes(App& app);
+// Builds the toplevel and its web view for `config`.
+WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig& config);
+// Emits plavo://drag-* events for files dragged onto the window's web view.
+void connect_file_drops(Window& window);
+// The built-in plug-ins "event" and "window".
+Plugin event_plugin();
+Plugin window_plugin();
+
+// The own origin's pages start with this.
+bool is_own_page(const char* uri);
+
+}  // namespace plavo_lib::framework

@@ -1,0 +1,194 @@
+#include "framework/window.h"
+
+#include <gdk/gdkx.h>
+
+#include <cmath>
+
+#include "framework/log.h"
+#include "framework/main_thread.h"
+#include "framework/native.h"
+
+namespace plavo_lib::framework {
+namespace {
+
+int to_int(double v) { return static_cast<int>(std::lround(v)); }
+
+}  // namespace
+
+Window::Window(App& app, std::string label, std::unique_ptr<Native> native)
+    : app_(app), label_(std::move(label)), native_(std::move(native)) {}
+
+Window::~Window() = default;
+
+template <typename F>
+auto Window::on_main(F&& work) -> decltype(work()) {
+  return call_on_main([&]() -> decltype(work()) {
+    if (!alive()) return plavo_lib::unexpected("Fenster " + label_ + " ist geschlossen");
+    return work();
+  });
+}
+
+WindowResult<> Window::show() {
+  return on_main([&]() -> WindowResult<> {
+    gtk_widget_show(native_->window);
+    return {};
+  });
+}
+
+WindowResult<> Window::hide() {
+  return on_main([&]() -> WindowResult<> {
+    gtk_widget_hide(native_->window);
+    return {};
+  });
+}
+
+WindowResult<> Window::unminimize() {
+  return on_main([&]() -> WindowResult<> {
+    gtk_window_deiconify(GTK_WINDOW(native_->window));
+    return {};
+  });
+}
+
+WindowResult<> Window::set_focus() {
+  return on_main([&]() -> WindowResult<> {
+    auto* gdk = gtk_widget_get_window(native_->window);
+    guint32 time = gdk != nullptr ? gdk_x11_get_server_time(gdk) : GDK_CURRENT_TIME;
+    gtk_window_present_with_time(GTK_WINDOW(native_->window), time);
+    return {};
+  });
+}
+
+WindowResult<bool> Window::is_visible() {
+  return on_main([&]() -> WindowResult<bool> { return gtk_widget_get_visible(native_->window) != 0; });
+}
+
+WindowResult<> Window::set_always_on_top(bool on) {
+  return on_main([&]() -> WindowResult<> {
+    gtk_window_set_keep_above(GTK_WINDOW(native_->window), on);
+    return {};
+  });
+}
+
+WindowResult<> Window::set_size(LogicalSize size) {
+  return on_main([&]() -> WindowResult<> {
+    auto* win = GTK_WINDOW(native_->window);
+    int w = std::max(1, to_int(size.width)), h = std::max(1, to_int(size.height));
+    if (!gtk_window_get_resizable(win)) gtk_widget_set_size_request(GTK_WIDGET(native_->view), w, h);
+    gtk_window_resize(win, w, h);
+    return {};
+  });
+}
+
+WindowResult<> Window::set_size(PhysicalSize size) {
+  auto scale = scale_factor();
+  if (!scale) return plavo_lib::unexpected(scale.error());
+  return set_size(LogicalSize{size.width / *scale, size.height / *scale});
+}
+
+WindowResult<> Window::set_position(LogicalPosition position) {
+  return on_main([&]() -> WindowResult<> {
+    gtk_window_move(GTK_WINDOW(native_->window), to_int(position.x), to_int(position.y));
+    return {};
+  });
+}
+
+WindowResult<> Window::set_position(PhysicalPosition position) {
+  auto scale = scale_factor();
+  if (!scale) return plavo_lib::unexpected(scale.error());
+  return set_position(LogicalPosition{position.x / *scale, position.y / *scale});
+}
+
+WindowResult<LogicalPosition> Window::position() {
+  return on_main([&]() -> WindowResult<LogicalPosition> {
+    int x = 0, y = 0;
+    gtk_window_get_position(GTK_WINDOW(native_->window), &x, &y);
+    return LogicalPosition{double(x), double(y)};
+  });
+}
+
+WindowResult<LogicalSize> Window::size() {
+  return on_main([&]() -> WindowResult<LogicalSize> {
+    int w = 0, h = 0;
+    gtk_window_get_size(GTK_WINDOW(native_->window), &w, &h);
+    return LogicalSize{double(w), double(h)};
+  });
+}
+
+WindowResult<double> Window::scale_factor() {
+  return on_main([&]() -> WindowResult<double> {
+    int scale = gtk_widget_get_scale_factor(native_->window);
+    return scale > 0 ? double(scale) : 1.0;
+  });
+}
+
+WindowResult<> Window::start_dragging() {
+  return on_main([&]() -> WindowResult<> {
+    auto* seat = gdk_display_get_default_seat(gtk_widget_get_display(native_->window));
+    auto* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+    if (pointer == nullptr) return plavo_lib::unexpected("Kein Zeigegerät für das Ziehen von Fenster " + label_);
+    int x = 0, y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    gtk_window_begin_move_drag(GTK_WINDOW(native_->window), 1, x, y, GDK_CURRENT_TIME);
+    return {};
+  });
+}
+
+WindowResult<> Window::toggle_maximize() {
+  return on_main([&]() -> WindowResult<> {
+    auto* win = GTK_WINDOW(native_->window);
+    if (gtk_window_is_maximized(win))
+      gtk_window_unmaximize(win);
+    else
+      gtk_window_maximize(win);
+    return {};
+  });
+}
+
+WindowResult<> Window::set_ignore_cursor_events(bool ignore) {
+  return on_main([&]() -> WindowResult<> {
+    auto* gdk = gtk_widget_get_window(native_->window);
+    if (gdk == nullptr) return plavo_lib::unexpected("Fenster " + label_ + " ist nicht bereit");
+    if (ignore) {
+      cairo_region_t* none = cairo_region_create();
+      gdk_window_input_shape_combine_region(gdk, none, 0, 0);
+      cairo_region_destroy(none);
+    } else {
+      gdk_window_input_shape_combine_region(gdk, nullptr, 0, 0);
+    }
+    return {};
+  });
+}
+
+WindowResult<> Window::destroy() {
+  return on_main([&]() -> WindowResult<> {
+    post_later([self = shared_from_this()] {
+      if (self->alive()) gtk_widget_destroy(self->native_->window);
+    });
+    return {};
+  });
+}
+
+WindowResult<> Window::close() {
+  return on_main([&]() -> WindowResult<> {
+    gtk_window_close(GTK_WINDOW(native_->window));
+    return {};
+  });
+}
+
+std::uint64_t Window::x11_id() {
+  return call_on_main([&]() -> std::uint64_t {
+    if (!alive()) return 0;
+    auto* gdk = gtk_widget_get_window(native_->window);
+    return gdk != nullptr && GDK_IS_X11_WINDOW(gdk) ? gdk_x11_window_get_xid(gdk) : 0;
+  });
+}
+
+void Window::eval(std::string script) {
+  post_to_main([self = shared_from_this(), script = std::move(script)] {
+    if (!self->alive()) return;
+    webkit_web_view_evaluate_javascript(self->native_->view, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr);
+  });
+}
+
+}  // namespace plavo_lib::framework

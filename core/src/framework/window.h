@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+#include "lib/expected.h"
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+// A native window hosting one web view of the application's pages. Every operation may be
+// called from any thread: off the main thread it is handed to the event loop and the caller
+// waits for its answer.
+namespace plavo_lib::framework {
+
+class App;
+
+struct LogicalSize {
+  double width = 0, height = 0;
+};
+struct PhysicalSize {
+  std::int32_t width = 0, height = 0;
+};
+struct LogicalPosition {
+  double x = 0, y = 0;
+};
+struct PhysicalPosition {
+  std::int32_t x = 0, y = 0;
+};
+
+// How a window is built; the defaults are a normal decorated, opaque, resizable window.
+struct WindowConfig {
+  std::string label;
+  std::string url = "index.html";  // page of the embedded assets
+  std::string title;
+  std::optional<LogicalSize> size;
+  std::optional<LogicalSize> min_size;
+  std::optional<LogicalPosition> position;
+  bool center = false;
+  bool decorations = true;
+  bool transparent = false;
+  bool always_on_top = false;
+  bool skip_taskbar = false;
+  bool resizable = true;
+  bool minimizable = true;
+  bool maximizable = true;
+  bool shadow = true;  // X11 without a compositor draws no shadows either way
+  bool visible = true;
+};
+
+// A failed window operation: the framework's text.
+using WindowError = std::string;
+template <typename T = void>
+using WindowResult = plavo_lib::expected<T, WindowError>;
+
+struct WindowEvent {
+  enum class Kind { close_requested, destroyed, focused, blurred };
+  Kind kind;
+  // For close_requested: keeps the window; the handler then decides (e.g. hides it).
+  void prevent_close() { close_prevented = true; }
+  bool close_prevented = false;
+};
+
+class Window : public std::enable_shared_from_this<Window> {
+ public:
+  struct Native;  // GTK window and web view, defined by the implementation
+  Window(App& app, std::string label, std::unique_ptr<Native> native);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  const std::string& label() const { return label_; }
+  App& app() const { return app_; }
+
+  WindowResult<> show();
+  WindowResult<> hide();
+  WindowResult<> unminimize();
+  WindowResult<> set_focus();
+  WindowResult<bool> is_visible();
+  WindowResult<> set_always_on_top(bool on);
+  WindowResult<> set_size(LogicalSize size);
+  WindowResult<> set_size(PhysicalSize size);
+  WindowResult<> set_position(LogicalPosition position);
+  WindowResult<> set_position(PhysicalPosition position);
+  WindowResult<LogicalPosition> position();  // of the frame's origin, logical units
+  WindowResult<LogicalSize> size();          // of the content, logical units
+  WindowResult<double> scale_factor();
+  WindowResult<> start_dragging();
+  WindowResult<> toggle_maximize();
+  WindowResult<> set_ignore_cursor_events(bool ignore);
+  // Queues the destruction to the event loop; the window is gone shortly after the call.
+  WindowResult<> destroy();
+  // Asks to close as the close button does: the window-event handler may prevent it.
+  WindowResult<> close();
+
+  // The X11 window id of the toplevel, 0 before it is realised.
+  std::uint64_t x11_id();
+  // Runs a script in the page (no result); events to the page go this way.
+  void eval(std::string script);
+
+  // Used by the application; not for callers.
+  Native& native() { return *native_; }
+  bool alive() const { return native_ != nullptr && alive_; }
+  void mark_destroyed() { alive_ = false; }
+
+ private:
+  template <typename F>
+  auto on_main(F&& work) -> decltype(work());
+
+  App& app_;
+  std::string label_;
+  std::unique_ptr<Native> native_;
+  bool alive_ = true;
+};
+
+}  // namespace plavo_lib::framework

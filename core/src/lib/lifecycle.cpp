@@ -1,0 +1,40 @@
+#include "lib/lifecycle.h"
+
+#include <charconv>
+
+#include "framework/log.h"
+
+namespace plavo_lib {
+
+void on_run_event(framework::App&, framework::RunEvent& event) {
+  if (event.kind == framework::RunEvent::Kind::exit_requested && !event.code) event.prevent_exit();
+}
+
+std::optional<std::uint32_t> pin_shot_id(std::string_view label) {
+  if (!label.starts_with("pin-")) return std::nullopt;
+  auto digits = label.substr(4);
+  if (digits.empty()) return std::nullopt;
+  for (char c : digits)
+    if (c < '0' || c > '9') return std::nullopt;
+  std::uint32_t id = 0;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return id;
+}
+
+void on_window_event(framework::Window& window, framework::WindowEvent& event) {
+  using Kind = framework::WindowEvent::Kind;
+  const auto& label = window.label();
+  if (event.kind == Kind::close_requested && (label == "editor" || label == "settings")) {
+    event.prevent_close();
+    if (auto hidden = window.hide(); !hidden) log::target("plavo_lib").error("{}", hidden.error());
+  } else if (event.kind == Kind::destroyed) {
+    if (auto id = pin_shot_id(label)) {
+      // The shot store (core/src/shots) drops the pinned shot here once it is registered:
+      // window.app().state<shots::Shots>()->remove_shot(*id);
+      (void)id;
+    }
+  }
+}
+
+}  // namespace plavo_lib

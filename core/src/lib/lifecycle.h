@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "framework/app.h"
+
+// The handlers that keep the program alive in the notification area.
+namespace plavo_lib {
+
+// Refuses the exit requested when the last window closed; one with an exit code goes through.
+void on_run_event(framework::App& app, framework::RunEvent& event);
+
+// Editor and settings hide instead of closing; a destroyed pin window drops its shot.
+void on_window_event(framework::Window& window, framework::WindowEvent& event);
+
+// The shot id of a label "pin-<decimal u32>", nothing for any other label.
+std::optional<std::uint32_t> pin_shot_id(std::string_view label);
+
+}  // namespace plavo_lib

@@ -1,0 +1,168 @@
+#include "windows/windows.h"
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+#include "framework/log.h"
+
+namespace plavo_lib::windows {
+namespace {
+
+spdlog::logger& logger() { return log::target("plavo_lib::windows"); }
+
+constexpr double kThumbWidth = 260, kThumbMaxImage = 320, kThumbBar = 40, kThumbMargin = 20;
+
+framework::WindowConfig popup(std::string label, std::string title) {
+  framework::WindowConfig c;
+  c.label = std::move(label);
+  c.title = std::move(title);
+  c.decorations = false;
+  c.transparent = true;
+  c.always_on_top = true;
+  c.skip_taskbar = true;
+  return c;
+}
+
+WindowResult<std::shared_ptr<Window>> get_or_build(App& app, std::string_view label) {
+  if (auto w = app.get_window(label)) return w;
+  return app.build_window(window_config(label));
+}
+
+}  // namespace
+
+framework::WindowConfig window_config(std::string_view label, const Rect& rect) {
+  framework::WindowConfig c;
+  c.label = std::string(label);
+  if (label == "editor") {
+    c.title = "Plavo";
+    c.size = {1100, 720};
+    c.min_size = {560, 360};
+    c.center = true;
+    c.visible = false;
+  } else if (label == "settings") {
+    c.title = "Einstellungen";
+    c.size = {600, 560};
+    c.center = true;
+    c.resizable = false;
+    c.minimizable = false;
+    c.visible = false;
+  } else if (label == "welcome") {
+    c.title = "Willkommen bei Plavo";
+    c.size = {520, 500};
+    c.center = true;
+    c.resizable = false;
+    c.minimizable = false;
+    c.maximizable = false;
+    c.visible = false;
+  } else if (label == "thumbnail") {
+    c = popup(c.label, "Vorschau");
+    c.resizable = false;
+    c.visible = false;
+  } else if (label.starts_with("overlay-")) {
+    c = popup(c.label, "Auswahl");
+    c.size = {rect.width, rect.height};
+    c.position = {rect.x, rect.y};
+    c.resizable = false;
+    c.shadow = false;
+    c.visible = false;
+  } else if (label.starts_with("pin-")) {
+    c = popup(c.label, "Pin");
+    c.size = {rect.width, rect.height};
+    c.position = {rect.x, rect.y};
+  }
+  return c;
+}
+
+WindowResult<std::shared_ptr<Window>> show_editor(App& app, bool always_on_top) {
+  auto window = get_or_build(app, "editor");
+  if (!window) return window;
+  auto& w = **window;
+  if (auto r = w.set_always_on_top(always_on_top); !r) return plavo_lib::unexpected(r.error());
+  if (auto r = show_and_focus(w); !r) return plavo_lib::unexpected(r.error());
+  return window;
+}
+
+WindowResult<> show_settings_window(App& app) {
+  auto window = get_or_build(app, "settings");
+  if (!window) return plavo_lib::unexpected(window.error());
+  return show_and_focus(**window);
+}
+
+WindowResult<> show_welcome(App& app) {
+  auto window = get_or_build(app, "welcome");
+  if (!window) return plavo_lib::unexpected(window.error());
+  return show_and_focus(**window);
+}
+
+WindowResult<> show_and_focus(Window& window) {
+  if (auto r = window.unminimize(); !r) return r;
+  if (auto r = window.show(); !r) return r;
+  return window.set_focus();
+}
+
+Rect thumbnail_frame(const Rect& display, double aspect) {
+  double ratio = std::isnan(aspect) ? 0.2 : std::max(aspect, 0.2);
+  double height = std::min(kThumbWidth / ratio, kThumbMaxImage) + kThumbBar;
+  return {display.x + display.width - kThumbWidth - kThumbMargin, display.y + display.height - height - kThumbMargin,
+          kThumbWidth, height};
+}
+
+WindowResult<> show_thumbnail(App& app, const Rect& display, double aspect) {
+  auto window = get_or_build(app, "thumbnail");
+  if (!window) return plavo_lib::unexpected(window.error());
+  auto& w = **window;
+  Rect frame = thumbnail_frame(display, aspect);
+  if (auto r = w.set_size(framework::LogicalSize{frame.width, frame.height}); !r) return r;
+  if (auto r = w.set_position(framework::LogicalPosition{frame.x, frame.y}); !r) return r;
+  return w.show();
+}
+
+std::int32_t to_physical(double logical, double scale) {
+  double v = std::round(logical * scale);  // halves away from zero
+  if (std::isnan(v)) return 0;
+  constexpr double lo = std::numeric_limits<std::int32_t>::min(), hi = std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(std::clamp(v, lo, hi));
+}
+
+WindowResult<std::shared_ptr<Window>> open_overlay(App& app, std::uint32_t display_id, const Rect& display,
+                                                    double scale) {
+  auto window = app.build_window(window_config("overlay-" + std::to_string(display_id), display));
+  if (!window) return window;
+  auto& w = **window;
+  if (auto r = w.set_position(framework::PhysicalPosition{to_physical(display.x, scale), to_physical(display.y, scale)});
+      !r)
+    return plavo_lib::unexpected(r.error());
+  if (auto r = w.set_size(framework::PhysicalSize{std::abs(to_physical(display.width, scale)),
+                                                  std::abs(to_physical(display.height, scale))});
+      !r)
+    return plavo_lib::unexpected(r.error());
+  return window;
+}
+
+WindowResult<> open_pin(App& app, std::uint32_t shot_id, const Rect& rect) {
+  auto window = app.build_window(window_config("pin-" + std::to_string(shot_id), rect));
+  if (!window) return plavo_lib::unexpected(window.error());
+  return {};
+}
+
+void hide_for_capture(App& app) {
+  bool hidden = false;
+  for (auto label : {"editor", "thumbnail"}) {
+    auto w = app.get_window(label);
+    if (!w) continue;
+    auto visible = w->is_visible();
+    if (visible && *visible && w->hide()) hidden = true;
+  }
+  if (hidden) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
+
+void close_overlays(App& app) {
+  for (auto& w : app.windows()) {
+    if (!w->label().starts_with("overlay-")) continue;
+    if (auto r = w->destroy(); !r) logger().warn("Overlay {} ließ sich nicht schließen: {}", w->label(), r.error());
+  }
+}
+
+}  // namespace plavo_lib::windows

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "framework/app.h"
+#include "framework/window.h"
+#include "settings/wire_records.h"
+
+// The program's windows by label: how each kind is built, and the show and hide steps the
+// rest of the core uses.
+namespace plavo_lib::windows {
+
+using framework::App;
+using framework::Window;
+using framework::WindowResult;
+
+using settings::Rect;
+
+// The build settings of the window with `label` ("editor", "overlay-3", …) over `rect` where the
+// kind takes its geometry from the caller (overlay, pin).
+framework::WindowConfig window_config(std::string_view label, const Rect& rect = {});
+
+WindowResult<std::shared_ptr<Window>> show_editor(App& app, bool always_on_top);
+WindowResult<> show_settings_window(App& app);
+WindowResult<> show_welcome(App& app);
+WindowResult<> show_thumbnail(App& app, const Rect& display, double aspect);
+WindowResult<std::shared_ptr<Window>> open_overlay(App& app, std::uint32_t display_id, const Rect& display,
+                                                    double scale);
+WindowResult<> open_pin(App& app, std::uint32_t shot_id, const Rect& rect);
+WindowResult<> show_and_focus(Window& window);
+void hide_for_capture(App& app);
+void close_overlays(App& app);
+
+// The thumbnail's logical frame for a display rectangle and an image aspect ratio.
+Rect thumbnail_frame(const Rect& display, double aspect);
+
+// Physical pixels of a logical value: rounded half away from zero, held to 32 bits, NaN as 0.
+std::int32_t to_physical(double logical, double scale);
+
+}  // namespace plavo_lib::windows

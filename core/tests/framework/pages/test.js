@@ -1,0 +1,108 @@
+// Drives the core's IPC scheme from a real page; every case reports its result with "report".
+const plavo = window.__PLAVO__;
+const violations = [];
+document.addEventListener("securitypolicyviolation", (e) => violations.push(e.violatedDirective + " " + e.blockedURI));
+
+async function call(command, body, headers = {}) {
+  const raw = body instanceof Uint8Array;
+  const response = await fetch(plavo.ipc + encodeURIComponent(command), {
+    method: "POST",
+    headers: { "Content-Type": raw ? "application/octet-stream" : "application/json", ...headers },
+    body: raw ? body : JSON.stringify(body ?? {}),
+  });
+  const type = response.headers.get("Content-Type") || "";
+  const data = type.startsWith("application/octet-stream")
+    ? new Uint8Array(await response.arrayBuffer())
+    : await response.json();
+  return { status: response.status, data };
+}
+
+const report = (name, result) => call("report", { name, result });
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+const cases = {
+  async raw() {
+    const size = 33 * 1024 * 1024;
+    const bytes = new Uint8Array(size);
+    for (let i = 0; i < size; i++) bytes[i] = (i * 31 + 7) & 255;
+    const answer = await call("echo_raw", bytes);
+    let same = answer.data.length === size;
+    for (let i = 0; same && i < size; i++) same = answer.data[i] === bytes[i];
+    return { status: answer.status, length: answer.data.length, same };
+  },
+  async params() {
+    const header = encodeURIComponent(JSON.stringify({ path: "/tmp/Bilder/Müll ü 東京.png", scale: 2 }));
+    return call("echo_params", new Uint8Array([0, 1, 254, 255]), { "x-params": header });
+  },
+  async json() {
+    return call("echo_json", { text: "Grüße 😀", list: [1, 2.5, null], nested: { ok: true } });
+  },
+  async rejections() {
+    return {
+      unknown: await call("no_such_command"),
+      notAllowed: await call("plugin:window|set_position", { x: 1, y: 1 }),
+      unsupported: await call("plugin:tray|new", {}),
+      missingKey: await call("plugin:event|listen", { handler: 1 }),
+      own: await call("echo_json", { x: 1 }),
+    };
+  },
+  async plugin() {
+    return call("plugin:window|set_size", { width: 333, height: 222 });
+  },
+  async csp() {
+    const script = document.createElement("script");
+    script.textContent = "window.inlineRan = true;";
+    document.head.appendChild(script);
+    let fetchBlocked = false;
+    try {
+      await fetch("http://127.0.0.1:9/");
+    } catch {
+      fetchBlocked = true;
+    }
+    let otherSchemeBlocked = false;
+    try {
+      await fetch("plavo-other://localhost/");
+    } catch {
+      otherSchemeBlocked = true;
+    }
+    const image = await new Promise((done) => {
+      const img = new Image();
+      img.onload = () => done("geladen");
+      img.onerror = () => done("Fehler");
+      img.src = "data:image/gif;base64,R0lGODlhAQABAAAAACH5BAEKAAEALAAAAAABAAEAAAICTAEAOw==";
+    });
+    await sleep(100);
+    return { inlineRan: !!window.inlineRan, fetchBlocked, otherSchemeBlocked, dataImage: image, violations };
+  },
+  async listen() {
+    plavo.dispatch = (message) => report("event", message);
+    const ping = await call("plugin:event|listen", { event: "ping", handler: 7 });
+    const focus = await call("plugin:event|listen", { event: "plavo://focus", handler: 8 });
+    return { ping, focus };
+  },
+  async emit() {
+    return call("plugin:event|emit", { event: "ping", payload: { from: plavo.label } });
+  },
+  async emitTo() {
+    return call("plugin:event|emit_to", { target: "pin-2", event: "ping", payload: "nur pin-2" });
+  },
+  async navigate() {
+    setTimeout(() => {
+      location.href = "http://127.0.0.1:9/fremd.html";
+    }, 0);
+    return { started: true };
+  },
+  async where() {
+    return { href: location.href, label: plavo.label, inlineRan: !!window.inlineRan };
+  },
+};
+
+window.runCase = async (name) => {
+  try {
+    await report(name, await cases[name]());
+  } catch (error) {
+    await report(name, { exception: String(error) });
+  }
+};
+
+report("loaded", { label: plavo.label, ipc: plavo.ipc });

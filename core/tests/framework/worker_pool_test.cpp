@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <set>
+
+#include "framework/state.h"
+#include "framework/worker_pool.h"
+
+namespace {
+
+using namespace plavo_lib::framework;
+
+TEST(WorkerPool, TasksRunAtTheSameTimeOffTheCallingThread) {
+  std::promise<void> release;
+  auto gate = release.get_future().share();
+  std::atomic<int> waiting{0};
+  std::mutex lock;
+  std::set<std::thread::id> threads;
+  {
+    WorkerPool pool(4);
+    for (int i = 0; i < 3; ++i) {
+      pool.submit([&] {
+        {
+          std::scoped_lock g(lock);
+          threads.insert(std::this_thread::get_id());
+        }
+        ++waiting;
+        gate.wait();  // a blocked task does not hold up the others
+      });
+    }
+    while (waiting < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    release.set_value();
+  }
+  EXPECT_EQ(threads.size(), 3u);
+  EXPECT_FALSE(threads.contains(std::this_thread::get_id()));
+}
+
+TEST(StateRegistry, EachTypeOnceLookedUpByType) {
+  struct Shots {
+    int n = 1;
+  };
+  struct Store {
+    int n = 2;
+  };
+  StateRegistry registry;
+  EXPECT_EQ(registry.get<Shots>(), nullptr);
+  EXPECT_TRUE(registry.manage(std::make_shared<Shots>()));
+  EXPECT_TRUE(registry.manage(std::make_shared<Store>()));
+  EXPECT_FALSE(registry.manage(std::make_shared<Shots>(Shots{5})));
+  EXPECT_EQ(registry.get<Shots>()->n, 1);
+  EXPECT_EQ(registry.get<Store>()->n, 2);
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the X server and the window manager hold for a window, read with xprop and xwininfo.
+namespace plavo_test {
+
+std::string run_command(const std::string& command);
+
+struct XGeometry {
+  int x = 0, y = 0, width = 0, height = 0, depth = 0;
+  bool viewable = false;
+};
+
+std::optional<XGeometry> x_geometry(std::uint64_t id);
+// The atoms of _NET_WM_STATE, e.g. "_NET_WM_STATE_ABOVE".
+std::vector<std::string> net_wm_state(std::uint64_t id);
+// The five numbers of _MOTIF_WM_HINTS (flags, functions, decorations, input mode, status); empty when unset.
+std::vector<unsigned long> motif_hints(std::uint64_t id);
+// Asks the window to close as its close button does (WM_DELETE_WINDOW).
+bool request_close(std::uint64_t id);
+// The first window whose name is exactly `name` (xdotool search), 0 when none.
+std::uint64_t find_window(const std::string& name);
+
+// The full xprop text of a window.
+std::string xprop(std::uint64_t id);
+
+}  // namespace plavo_test
