@@ -19,8 +19,8 @@ convert -size 3840x2160 xc:'#f3f3f3' \
   -font DejaVu-Sans -pointsize 16 -fill '#202020' -annotate +20+100 "$man_text" \
   -font DejaVu-Sans -pointsize 14 -fill '#333333' -annotate +2270+1280 "$code" \
   -font DejaVu-Sans -pointsize 18 -fill white -annotate +12+36 'Plavo  -  Aufnahme 2026-12-16 07:00:00' \
-  -alpha on -define png:color-type=6 "$out/frame.png"
-convert "$out/frame.png" -resize 2880x1800! -define png:color-type=6 "$out/frame_2880.png"
+  -alpha on -depth 8 -define png:color-type=6 "$out/frame.png"
+convert "$out/frame.png" -resize 2880x1800! -depth 8 -define png:color-type=6 "$out/frame_2880.png"
 convert "$out/frame.png" -depth 8 rgba:"$out/frame.rgba"
 convert "$out/frame_2880.png" -depth 8 rgba:"$out/frame_2880.rgba"
 convert "$out/frame.png" -quality 90 "$out/frame.jpg"

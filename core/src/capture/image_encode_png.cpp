@@ -1,7 +1,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <functional>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -37,10 +36,14 @@ void filter_average(const std::uint8_t* row, const std::uint8_t* above, std::siz
 
 void filter_paeth(const std::uint8_t* row, const std::uint8_t* above, std::size_t n, std::uint8_t* out) {
   for (std::size_t i = 0; i < kBpp; ++i) out[i] = std::uint8_t(row[i] - above[i]);
+  // 16-bit lanes hold every intermediate value, so eight bytes go through each vector operation.
   for (std::size_t i = kBpp; i < n; ++i) {
-    const int a = row[i - kBpp], b = above[i], c = above[i - kBpp];
-    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-    const int predicted = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+    const std::int16_t a = row[i - kBpp], b = above[i], c = above[i - kBpp];
+    const std::int16_t to_a = std::int16_t(b - c), to_b = std::int16_t(a - c);
+    const std::int16_t pa = std::int16_t(to_a < 0 ? -to_a : to_a), pb = std::int16_t(to_b < 0 ? -to_b : to_b);
+    const std::int16_t sum = std::int16_t(to_a + to_b);
+    const std::int16_t pc = std::int16_t(sum < 0 ? -sum : sum);
+    const std::int16_t predicted = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
     out[i] = std::uint8_t(row[i] - predicted);
   }
 }
@@ -97,40 +100,50 @@ void choose_and_filter(const PngSettings& settings, const std::uint8_t* row, con
 
 struct Strip {
   std::uint32_t first_row = 0, last_row = 0;
-  std::vector<std::uint8_t> filtered;
   std::vector<std::uint8_t> deflated;
-  uLong adler = 0;
+  uLong adler = 1;
+  std::size_t filtered_size = 0;
   bool ok = false;
 };
 
-void filter_strip(const PngSettings& settings, const RgbaImage& image, Strip& strip) {
+// Filters and deflates the strip's rows one at a time, so each row is still in the cache when
+// zlib reads it. The dictionary is the filtered end of the rows above, filtered again here.
+void encode_strip(const PngSettings& settings, const RgbaImage& image, Strip& strip, bool last) {
   const std::size_t n = std::size_t{image.width} * kBpp;
-  strip.filtered.resize((n + 1) * (strip.last_row - strip.first_row));
-  std::vector<std::uint8_t> scratch;
-  for (std::uint32_t y = strip.first_row; y < strip.last_row; ++y) {
-    const std::uint8_t* row = image.pixels.data() + std::size_t{y} * n;
-    choose_and_filter(settings, row, y > 0 ? row - n : nullptr, n,
-                      strip.filtered.data() + (y - strip.first_row) * (n + 1), scratch);
-  }
-}
+  auto row_at = [&](std::uint32_t y) { return image.pixels.data() + std::size_t{y} * n; };
+  std::vector<std::uint8_t> filtered(n + 1), scratch;
+  auto filter = [&](std::uint32_t y, std::uint8_t* out) {
+    choose_and_filter(settings, row_at(y), y > 0 ? row_at(y - 1) : nullptr, n, out, scratch);
+  };
 
-void deflate_strip(const PngSettings& settings, const Strip* previous, Strip& strip, bool last) {
   z_stream z{};
   if (deflateInit2(&z, settings.level, Z_DEFLATED, -15, 8, settings.strategy) != Z_OK) return;
-  if (previous && !previous->filtered.empty()) {
-    const std::size_t size = std::min(kWindow, previous->filtered.size());
-    deflateSetDictionary(&z, previous->filtered.data() + previous->filtered.size() - size, static_cast<uInt>(size));
+  if (strip.first_row > 0) {
+    const std::uint32_t rows = std::min<std::uint32_t>(strip.first_row, std::uint32_t(kWindow / (n + 1) + 1));
+    std::vector<std::uint8_t> before((n + 1) * rows);
+    for (std::uint32_t r = 0; r < rows; ++r) filter(strip.first_row - rows + r, before.data() + r * (n + 1));
+    const std::size_t size = std::min(kWindow, before.size());
+    deflateSetDictionary(&z, before.data() + before.size() - size, static_cast<uInt>(size));
   }
-  strip.deflated.resize(deflateBound(&z, strip.filtered.size()) + 16);
-  z.next_in = strip.filtered.data();
-  z.avail_in = static_cast<uInt>(strip.filtered.size());
+
+  const std::size_t rows = strip.last_row - strip.first_row;
+  strip.filtered_size = (n + 1) * rows;
+  strip.deflated.resize(deflateBound(&z, strip.filtered_size) + 64);
   z.next_out = strip.deflated.data();
   z.avail_out = static_cast<uInt>(strip.deflated.size());
-  const int result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-  strip.ok = (last ? result == Z_STREAM_END : result == Z_OK) && z.avail_in == 0;
+  bool ok = true;
+  for (std::uint32_t y = strip.first_row; y < strip.last_row && ok; ++y) {
+    filter(y, filtered.data());
+    strip.adler = adler32(strip.adler, filtered.data(), static_cast<uInt>(n + 1));
+    z.next_in = filtered.data();
+    z.avail_in = static_cast<uInt>(n + 1);
+    const int flush = y + 1 < strip.last_row ? Z_NO_FLUSH : (last ? Z_FINISH : Z_SYNC_FLUSH);
+    const int result = deflate(&z, flush);
+    ok = z.avail_in == 0 && (flush == Z_FINISH ? result == Z_STREAM_END : result == Z_OK);
+  }
+  strip.ok = ok;
   strip.deflated.resize(z.total_out);
   deflateEnd(&z);
-  strip.adler = adler32(1, strip.filtered.data(), static_cast<uInt>(strip.filtered.size()));
 }
 
 void put_be32(std::vector<std::uint8_t>& out, std::uint32_t value) {
@@ -166,26 +179,21 @@ std::optional<Encoded> encode_png(const RgbaImage& image, const PngSettings& set
   }
   if (std::size_t{image.height / count + 1} * row_bytes > 0x7FFFFFFF) return std::nullopt;
 
-  // Filtering a strip needs only the image; deflating it needs the previous strip filtered.
   const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, std::max(1u, std::min(count, settings.max_threads)));
   auto work = [&](unsigned worker) {
-    for (std::uint32_t i = worker; i < count; i += threads) filter_strip(settings, image, strips[i]);
+    for (std::uint32_t i = worker; i < count; i += threads) encode_strip(settings, image, strips[i], i + 1 == count);
   };
-  auto squeeze = [&](unsigned worker) {
-    for (std::uint32_t i = worker; i < count; i += threads)
-      deflate_strip(settings, i > 0 ? &strips[i - 1] : nullptr, strips[i], i + 1 == count);
-  };
-  for (auto step : {std::function<void(unsigned)>(work), std::function<void(unsigned)>(squeeze)}) {
+  {
     std::vector<std::jthread> workers;
-    for (unsigned w = 1; w < threads; ++w) workers.emplace_back(step, w);
-    step(0);
+    for (unsigned w = 1; w < threads; ++w) workers.emplace_back(work, w);
+    work(0);
   }
   if (!std::all_of(strips.begin(), strips.end(), [](const Strip& s) { return s.ok; })) return std::nullopt;
 
   uLong adler = 1;
   std::size_t total = 0;
   for (const Strip& s : strips) {
-    adler = adler32_combine(adler, s.adler, static_cast<z_off_t>(s.filtered.size()));
+    adler = adler32_combine(adler, s.adler, static_cast<z_off_t>(s.filtered_size));
     total += s.deflated.size();
   }
 
