@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <string>
 
 #include "capture/image_ops.h"
@@ -159,6 +162,46 @@ TEST(ResizeImage, HalvingMatchesTheAverageOfSmoothContent) {
   EXPECT_NEAR(out[at], 82, 1);
   EXPECT_NEAR(out[at + 1], 82, 1);
   EXPECT_EQ(out[at + 2], 128);
+}
+
+double lanczos3(double x) {
+  if (x == 0) return 1;
+  if (std::abs(x) >= 3) return 0;
+  const double px = std::numbers::pi * x;
+  return 3 * std::sin(px) * std::sin(px / 3) / (px * px);
+}
+
+TEST(ResizeImage, FollowsTheLanczos3KernelAndClampsItsLobes) {
+  // One white column on black. Shrinking stretches the kernel over ratio source pixels, growing
+  // interpolates with it; the negative lobes beside the line become black, not wrapped to white.
+  constexpr int kWidth = 64, kLine = 32;
+  std::vector<std::uint8_t> pixels;
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const std::uint8_t v = x == kLine ? 255 : 0;
+      pixels.insert(pixels.end(), {v, v, v, 255});
+    }
+  const Image line = make_image(kWidth, 3, std::move(pixels));
+  for (int target : {32, 48, 128, 200}) {
+    SCOPED_TRACE(target);
+    auto resized = resize_image(line, target, 3);
+    ASSERT_TRUE(resized.has_value());
+    const double ratio = double(kWidth) / target, support = std::max(ratio, 1.0);
+    for (int j = 0; j < target; ++j) {
+      const double centre = (j + 0.5) * ratio;
+      double sum = 0, weights = 0;
+      for (int i = 0; i < kWidth; ++i) {
+        const double w = lanczos3((i + 0.5 - centre) / support);
+        weights += w;
+        sum += w * (i == kLine ? 255 : 0);
+      }
+      const double want = std::clamp(sum / weights, 0.0, 255.0);
+      const std::uint8_t* p = (*resized)->pixels.data() + (target + j) * 4;  // the middle row
+      EXPECT_NEAR(p[0], want, 3) << "pixel " << j;
+      EXPECT_EQ(p[0], p[2]) << "pixel " << j;
+      EXPECT_EQ(p[3], 255);
+    }
+  }
 }
 
 TEST(ImageOperations, LeaveTheirInputUntouched) {
