@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <thread>
+#include <utility>
 
 #include "capture/image_limits.h"
 #include "capture/image_ops.h"
@@ -14,7 +15,7 @@ namespace {
 
 // pixman's 16.16 fixed-point coordinates hold sides up to this many pixels.
 constexpr std::uint64_t kMaxSide = 32767;
-constexpr int kSubsampleBits = 4;
+constexpr int kSubsampleBits = 8;
 constexpr std::uint32_t kRowsPerThread = 64;
 
 struct ImageUnref {
@@ -22,7 +23,8 @@ struct ImageUnref {
 };
 using PixmanImage = std::unique_ptr<pixman_image_t, ImageUnref>;
 
-// Premultiplied RGBA8 in memory order, which pixman names a8b8g8r8 on little-endian machines.
+// Premultiplied BGRA8 in memory order, pixman's a8r8g8b8 on little-endian machines: its
+// convolution clamps negative lobes for this format only (a8b8g8r8 wraps them to white).
 struct Bitmap {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
@@ -30,7 +32,7 @@ struct Bitmap {
 };
 
 PixmanImage wrap(const Bitmap& bitmap) {
-  return PixmanImage(pixman_image_create_bits_no_clear(PIXMAN_a8b8g8r8, static_cast<int>(bitmap.width),
+  return PixmanImage(pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, static_cast<int>(bitmap.width),
                                                        static_cast<int>(bitmap.height),
                                                        reinterpret_cast<std::uint32_t*>(bitmap.data),
                                                        static_cast<int>(bitmap.width * 4)));
@@ -95,17 +97,21 @@ bool resample(const Bitmap& from, const Bitmap& to, bool horizontal) {
   return std::all_of(ok.begin(), ok.end(), [](char v) { return v != 0; });
 }
 
+// RGBA to premultiplied BGRA.
 void premultiply(std::vector<std::uint8_t>& pixels) {
   for (std::size_t i = 0; i < pixels.size(); i += 4) {
     const unsigned a = pixels[i + 3];
+    std::swap(pixels[i], pixels[i + 2]);
     if (a == 255) continue;
     for (int c = 0; c < 3; ++c) pixels[i + c] = static_cast<std::uint8_t>((pixels[i + c] * a + 127) / 255);
   }
 }
 
+// Premultiplied BGRA back to RGBA.
 void unpremultiply(std::vector<std::uint8_t>& pixels) {
   for (std::size_t i = 0; i < pixels.size(); i += 4) {
     const unsigned a = pixels[i + 3];
+    std::swap(pixels[i], pixels[i + 2]);
     if (a == 255) continue;
     for (int c = 0; c < 3; ++c)
       pixels[i + c] = a == 0 ? 0 : static_cast<std::uint8_t>(std::min(255u, (pixels[i + c] * 255u + a / 2) / a));
