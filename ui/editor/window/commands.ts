@@ -70,15 +70,14 @@ export function recognition_region(state: EditorState): Rect | null {
   return region.width >= 1 && region.height >= 1 ? region : null;
 }
 
-async function export_to(ctx: CommandContext, target: ExportTarget): Promise<string | null> {
-  const state = ctx.state();
+async function export_to(ctx: CommandContext, target: ExportTarget, state = ctx.state()): Promise<string | null> {
   const png = await ctx.export_doc(state);
   return ctx.core.export_image(png, state.doc.scale, target);
 }
 
-async function save_with_toast(ctx: CommandContext, target: ExportTarget): Promise<void> {
+async function save_with_toast(ctx: CommandContext, target: ExportTarget, state = ctx.state()): Promise<void> {
   try {
-    ctx.toast(saved_text(await export_to(ctx, target)));
+    ctx.toast(saved_text(await export_to(ctx, target, state)));
   } catch (error) {
     ctx.toast(error_text(error));
   }
@@ -106,9 +105,11 @@ export async function run_task(task: ViewTask, ctx: CommandContext): Promise<voi
     case "save":
       return save_with_toast(ctx, { kind: "save" });
     case "save-as": {
+      // The document as it was when the command started, not after the dialog.
+      const state = ctx.state();
       const path = await ctx.save_dialog(SAVE_DIALOG);
       if (path === null) return;
-      return save_with_toast(ctx, { kind: "saveAs", path });
+      return save_with_toast(ctx, { kind: "saveAs", path }, state);
     }
     case "pin": {
       const state = ctx.state();

@@ -191,3 +191,157 @@ describe("copy, save and close", () => {
     expect(editor.commands()).not.toContain("export_image");
   });
 });
+
+describe("shots and drops", () => {
+  test("a new shot replaces the annotated one; the same shot again keeps the marks", async () => {
+    const editor = await open_editor();
+    const { page, fake } = editor;
+    await page.keyboard.press("o");
+    await drag(page, [20, 20], [80, 60]);
+    await expect.poll(() => page.locator("button[title^='Widerrufen']").isEnabled()).toBe(true);
+    await fake.emit("shot-ready", SHOT);
+    await calls_of(editor, "shot_png", 2);
+    await page.evaluate(() => new Promise(requestAnimationFrame));
+    expect(await page.locator("button[title^='Widerrufen']").isEnabled()).toBe(true);
+
+    await fake.emit("shot-ready", { ...SHOT, id: 2, width: 60, height: 40 });
+    await expect.poll(() => page.locator(".info-item[aria-label^='Bildgröße']").getAttribute("aria-label")).toBe("Bildgröße 60×40 pt");
+    expect(fake.core.calls("shot_png").map((r) => r.json)).toEqual([{ id: 1 }, { id: 1 }, { id: 2 }]);
+    expect(await page.locator("button[title^='Widerrufen']").isEnabled()).toBe(false);
+    expect(await page.locator("button[title='Auswahl (V)']").getAttribute("aria-pressed")).toBe("true");
+  });
+
+  test("a drop opens all dropped files; other drag events are ignored", async () => {
+    const editor = await open_editor();
+    const { fake } = editor;
+    await expect.poll(() => fake.core.listening("plavo://drag-drop")).toBe(1);
+    await fake.emit("plavo://drag-over", { paths: ["/tmp/a.png"], position: { x: 5, y: 5 } });
+    await fake.emit("plavo://drag-drop", { paths: [], position: { x: 5, y: 5 } });
+    await fake.emit("plavo://drag-drop", { paths: ["/tmp/a.png", "/tmp/b.jpg", "/tmp/c.png"], position: { x: 5, y: 5 } });
+    const [open] = await calls_of(editor, "open_images");
+    expect(open.json).toEqual({ paths: ["/tmp/a.png", "/tmp/b.jpg", "/tmp/c.png"] });
+  });
+
+  test("without a shot the empty editor starts captures", async () => {
+    const editor = await open_editor({ shot: null });
+    const { page } = editor;
+    await page.getByText("Noch keine Aufnahme.").waitFor();
+    expect(await page.locator(".toolbar").getAttribute("data-plavo-drag-region")).toBe("");
+    for (const label of ["Bereich aufnehmen", "Vollbild", "Bild öffnen …"]) await page.getByRole("button", { name: label }).click();
+    await calls_of(editor, "run_action", 3);
+    expect(editor.fake.core.calls("run_action").map((r) => r.json)).toEqual([
+      { id: "capture-area" },
+      { id: "capture-fullscreen" },
+      { id: "open-file" },
+    ]);
+  });
+});
+
+describe("recognition, pin and colour", () => {
+  test("Ctrl+Shift+T recognises the marquee inside the crop, without the marks, at scale 1", async () => {
+    const editor = await open_editor();
+    const { page } = editor;
+    await page.keyboard.press("r");
+    await page.locator("button[title='Gefüllte Fläche']").click();
+    await drag(page, [20, 20], [80, 60]);
+    await page.keyboard.press("v");
+    // From inside the image to beyond its right and bottom edges.
+    await drag(page, [150, 10], [260, 180]);
+    await expect.poll(() => page.locator(".info-item[aria-label^='Auswahl']").getAttribute("aria-label")).toBe("Auswahl 110×170 pt");
+    await page.keyboard.press("Enter");
+    await expect.poll(() => page.locator(".info-item[aria-label^='Bildgröße']").getAttribute("aria-label")).toBe("Bildgröße 50×110 pt");
+    await drag(page, [0, 0], [130, 60]);
+    await page.keyboard.press("Control+Shift+T");
+    const [recognised] = await calls_of(editor, "recognize_text");
+    expect(params(recognised)).toEqual({ scale: 1 });
+    const png = await decode(page, recognised.bytes!, [[0, 0], [49, 59]]);
+    // The crop starts at (150, 10) and is 50 wide; the marquee reaches 60 down from there.
+    expect([png.width, png.height]).toEqual([50, 60]);
+    expect(png.pixels).toEqual([pattern(150, 10), pattern(199, 69)]);
+  });
+
+  test("the pin button pins the annotated image with the document scale", async () => {
+    const editor = await open_editor({ shot: { ...SHOT, scale: 2 } });
+    await editor.page.locator("button[title='Anpinnen (Strg+P)']").click();
+    const [pinned] = await calls_of(editor, "pin_image");
+    expect(params(pinned)).toEqual({ scale: 2 });
+    expect((await decode(editor.page, pinned.bytes!, [])).width).toBe(200);
+    expect(editor.commands()).not.toContain("close_window");
+  });
+
+  test("the colour under the pointer is read out, cycled by a click and copied by Tab", async () => {
+    const editor = await open_editor();
+    const { page } = editor;
+    const readout = page.locator(".info-item[aria-label^='Farbe']");
+    expect(await readout.getAttribute("aria-label")).toBe("Farbe —");
+    await page.keyboard.press("Tab");
+    await page.mouse.move(...(await at(page, 255 - 200 + 100.5, 0.5)));
+    await expect.poll(() => readout.getAttribute("aria-label")).toBe("Farbe #9B0064");
+    await readout.click();
+    await page.mouse.move(...(await at(page, 20.5, 30.5)));
+    await expect.poll(() => readout.getAttribute("aria-label")).toBe("Farbe 20, 30, 100");
+    await page.keyboard.press("Tab");
+    const [copied] = await calls_of(editor, "copy_text");
+    expect(copied.json).toEqual({ text: "20, 30, 100" });
+    await expect.poll(() => page.locator(".toast").textContent()).toBe("20, 30, 100 kopiert");
+    // Tab kept the focus where the click had put it.
+    expect(await page.evaluate(() => document.activeElement?.getAttribute("aria-label"))).toBe("Farbe 20, 30, 100");
+  });
+});
+
+describe("zoom and options", () => {
+  test("a large capture fits the stage; zoom keys, the wheel and the read-out change it", async () => {
+    const big: ShotInfo = { id: 5, width: 1600, height: 1200, scale: 2 };
+    const editor = await open_editor({ shot: big });
+    const { page } = editor;
+    const zoom = page.locator(".info-item[aria-label^='Zoom']");
+    const width = async () => (await page.locator("canvas.canvas").boundingBox())!.width;
+    // Stage 800 × 408 (below the 52 px toolbar and the 40 px options bar); logical size 800 × 600.
+    const fit = (408 - 64) / 600;
+    await expect.poll(() => zoom.getAttribute("aria-label")).toBe(`Zoom ${Math.round(fit * 100)} %`);
+    expect(await width()).toBeCloseTo(800 * fit, 1);
+    await page.keyboard.press("Control+=");
+    await expect.poll(() => zoom.getAttribute("aria-label")).toBe(`Zoom ${Math.round(fit * 125)} %`);
+    await zoom.click();
+    await expect.poll(() => zoom.getAttribute("aria-label")).toBe(`Zoom ${Math.round(fit * 100)} %`);
+    await zoom.click();
+    await expect.poll(() => zoom.getAttribute("aria-label")).toBe("Zoom 100 %");
+    expect(await width()).toBeCloseTo(800, 1);
+    await page.keyboard.press("Control+1");
+    await expect.poll(() => zoom.getAttribute("aria-label")).toBe(`Zoom ${Math.round(fit * 100)} %`);
+    await page.mouse.move(400, 300);
+    await page.keyboard.down("Control");
+    await page.mouse.wheel(0, -100);
+    await page.keyboard.up("Control");
+    await expect.poll(() => zoom.getAttribute("aria-label")).toBe(`Zoom ${Math.round(fit * Math.E * 100)} %`);
+    expect(await page.locator(".stage").evaluate((s) => s.scrollTop)).toBe(0);
+    // The size read-out in points and pixels.
+    const size = page.locator(".info-item[aria-label^='Bildgröße']");
+    expect(await size.getAttribute("aria-label")).toBe("Bildgröße 800×600 pt");
+    await size.click();
+    await expect.poll(() => size.getAttribute("aria-label")).toBe("Bildgröße 1600×1200 px");
+  });
+
+  test("a selected arrow shows its own controls while the select tool stays pressed", async () => {
+    const editor = await open_editor();
+    const { page } = editor;
+    expect(await page.locator(".options .hint").textContent()).toBe("Ziehen wählt einen Bereich · ↩ schneidet zu · Tab kopiert die Farbe");
+    await page.locator("button[title='Pfeil (A)']").click();
+    expect(await page.locator(".options .segmented button").allTextContents()).toEqual(["S", "M", "L", "XL", "Gefüllt", "Offen"]);
+    await page.locator("button[title='Stärke 10 pt']").click();
+    await drag(page, [20, 20], [120, 90]);
+    await page.keyboard.press("v");
+    await page.mouse.click(...(await at(page, 70, 55)));
+    await expect.poll(() => page.locator("button[title='Offene Spitze']").count()).toBe(1);
+    expect(await page.locator("button[title='Auswahl (V)']").getAttribute("aria-pressed")).toBe("true");
+    expect(await page.locator("button[title='Stärke 10 pt']").getAttribute("aria-pressed")).toBe("true");
+    // Shift+ArrowRight moves it 10 points; Ctrl+D puts a copy 12 further on.
+    await page.keyboard.press("Shift+ArrowRight");
+    await page.keyboard.press("Control+d");
+    await page.keyboard.press("Escape");
+    await page.keyboard.press("Control+Shift+C");
+    const [exported] = await calls_of(editor, "export_image");
+    const png = await decode(page, exported.bytes!, [[80, 55], [92, 67], [14, 14]]);
+    expect(png.pixels).toEqual([MARK_RED, MARK_RED, pattern(14, 14)]);
+  });
+});
