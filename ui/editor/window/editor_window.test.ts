@@ -1,5 +1,5 @@
 // The editor window in Chromium, with a fake core answering its calls.
-import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import { afterAll, afterEach, beforeAll, describe, expect, test } from "vitest";
 import type { Page } from "playwright-core";
 import type { Settings, ShotInfo } from "../../shell";
 import { startPageSession, type PageSession } from "../../tests/chromium";
@@ -13,6 +13,13 @@ beforeAll(async () => {
 });
 afterAll(async () => {
   await session?.close();
+});
+// The fake core answers through the test runner, which is slow on a busy machine.
+const poll = <T>(read: () => T | Promise<T>) => expect.poll(read, { timeout: 5000 });
+
+const opened: Page[] = [];
+afterEach(async () => {
+  await Promise.all(opened.splice(0).map((page) => page.close()));
 });
 
 const SETTINGS: Settings = {
@@ -45,9 +52,10 @@ interface Editor {
   commands(): string[];
 }
 
-async function open_editor(options: { shot?: ShotInfo | null; settings?: Partial<Settings>; view?: { width: number; height: number } } = {}) {
+async function open_editor(options: { shot?: ShotInfo | null; settings?: Partial<Settings> } = {}) {
   const page = await session.newPage();
-  await page.setViewportSize(options.view ?? { width: 800, height: 500 });
+  opened.push(page);
+  await page.setViewportSize({ width: 800, height: 500 });
   const fake = new FakeCoreForChromium();
   const shot = options.shot === undefined ? SHOT : options.shot;
   fake.core
@@ -69,7 +77,7 @@ async function open_editor(options: { shot?: ShotInfo | null; settings?: Partial
   await page.goto(`${session.baseUrl}/index.html`);
   const editor: Editor = { page, fake, commands: () => fake.core.requests.map((r) => r.command) };
   if (shot) await page.locator("canvas.canvas").waitFor();
-  await expect.poll(() => fake.core.calls("get_settings").length).toBeGreaterThan(0);
+  await poll(() => fake.core.calls("get_settings").length).toBeGreaterThan(0);
   // The settings answer has reached the page once a render has followed it.
   await page.evaluate(() => new Promise(requestAnimationFrame));
   return editor;
@@ -108,7 +116,7 @@ async function decode(page: Page, bytes: Uint8Array, points: [number, number][])
 }
 
 async function calls_of(editor: Editor, command: string, count = 1) {
-  await expect.poll(() => editor.fake.core.calls(command).length, { timeout: 5000 }).toBe(count);
+  await poll(() => editor.fake.core.calls(command).length).toBe(count);
   return editor.fake.core.calls(command);
 }
 
@@ -117,7 +125,7 @@ describe("copy, save and close", () => {
     const editor = await open_editor();
     const { page } = editor;
     await page.keyboard.press("r");
-    await expect.poll(() => page.locator("button[title='Rechteck (R)']").getAttribute("aria-pressed")).toBe("true");
+    await poll(() => page.locator("button[title='Rechteck (R)']").getAttribute("aria-pressed")).toBe("true");
     await page.locator("button[title='Gefüllte Fläche']").click();
     await drag(page, [20, 20], [80, 60]);
     await page.keyboard.press("Control+c");
@@ -135,15 +143,15 @@ describe("copy, save and close", () => {
     const { page, fake } = editor;
     fake.core.on("export_image", () => "/home/nutzer/Desktop/Plavo 2026-12-16 at 06.30.12.png");
     await page.keyboard.press("Control+s");
-    await expect.poll(() => page.locator(".toast").textContent()).toBe("Gespeichert: Plavo 2026-12-16 at 06.30.12.png");
+    await poll(() => page.locator(".toast").textContent()).toBe("Gespeichert: Plavo 2026-12-16 at 06.30.12.png");
     expect(params((await calls_of(editor, "export_image"))[0])).toEqual({ scale: 1, target: { kind: "save" } });
     fake.core.on("export_image", () => {
       throw "Speichern fehlgeschlagen: Kein Speicherplatz";
     });
     await page.locator("button[title='Sichern (Strg+S)']").click();
-    await expect.poll(() => page.locator(".toast").textContent()).toBe("Speichern fehlgeschlagen: Kein Speicherplatz");
+    await poll(() => page.locator(".toast").textContent()).toBe("Speichern fehlgeschlagen: Kein Speicherplatz");
     // The toast goes by itself.
-    await expect.poll(() => page.locator(".toast").count(), { timeout: 4000 }).toBe(0);
+    await poll(() => page.locator(".toast").count()).toBe(0);
     expect(editor.commands()).not.toContain("close_window");
   });
 
@@ -162,7 +170,7 @@ describe("copy, save and close", () => {
     await page.keyboard.press("Control+Shift+S");
     const [exported] = await calls_of(editor, "export_image");
     expect(params(exported)).toEqual({ scale: 1, target: { kind: "saveAs", path: "/tmp/bild.jpg" } });
-    await expect.poll(() => page.locator(".toast").textContent()).toBe("Gespeichert: bild.jpg");
+    await poll(() => page.locator(".toast").textContent()).toBe("Gespeichert: bild.jpg");
   });
 
   test.each([
@@ -174,9 +182,9 @@ describe("copy, save and close", () => {
     const { page } = editor;
     // The first Escape only clears the marquee.
     await drag(page, [10, 10], [60, 50]);
-    await expect.poll(() => page.locator(".info-item[aria-label^='Auswahl']").count()).toBe(1);
+    await poll(() => page.locator(".info-item[aria-label^='Auswahl']").count()).toBe(1);
     await page.keyboard.press("Escape");
-    await expect.poll(() => page.locator(".info-item[aria-label^='Bildgröße']").count()).toBe(1);
+    await poll(() => page.locator(".info-item[aria-label^='Bildgröße']").count()).toBe(1);
     expect(editor.commands()).not.toContain("close_window");
     await page.keyboard.press("Escape");
     await calls_of(editor, "close_window");
@@ -198,14 +206,14 @@ describe("shots and drops", () => {
     const { page, fake } = editor;
     await page.keyboard.press("o");
     await drag(page, [20, 20], [80, 60]);
-    await expect.poll(() => page.locator("button[title^='Widerrufen']").isEnabled()).toBe(true);
+    await poll(() => page.locator("button[title^='Widerrufen']").isEnabled()).toBe(true);
     await fake.emit("shot-ready", SHOT);
     await calls_of(editor, "shot_png", 2);
     await page.evaluate(() => new Promise(requestAnimationFrame));
     expect(await page.locator("button[title^='Widerrufen']").isEnabled()).toBe(true);
 
     await fake.emit("shot-ready", { ...SHOT, id: 2, width: 60, height: 40 });
-    await expect.poll(() => page.locator(".info-item[aria-label^='Bildgröße']").getAttribute("aria-label")).toBe("Bildgröße 60×40 pt");
+    await poll(() => page.locator(".info-item[aria-label^='Bildgröße']").getAttribute("aria-label")).toBe("Bildgröße 60×40 pt");
     expect(fake.core.calls("shot_png").map((r) => r.json)).toEqual([{ id: 1 }, { id: 1 }, { id: 2 }]);
     expect(await page.locator("button[title^='Widerrufen']").isEnabled()).toBe(false);
     expect(await page.locator("button[title='Auswahl (V)']").getAttribute("aria-pressed")).toBe("true");
@@ -214,7 +222,7 @@ describe("shots and drops", () => {
   test("a drop opens all dropped files; other drag events are ignored", async () => {
     const editor = await open_editor();
     const { fake } = editor;
-    await expect.poll(() => fake.core.listening("plavo://drag-drop")).toBe(1);
+    await poll(() => fake.core.listening("plavo://drag-drop")).toBe(1);
     await fake.emit("plavo://drag-over", { paths: ["/tmp/a.png"], position: { x: 5, y: 5 } });
     await fake.emit("plavo://drag-drop", { paths: [], position: { x: 5, y: 5 } });
     await fake.emit("plavo://drag-drop", { paths: ["/tmp/a.png", "/tmp/b.jpg", "/tmp/c.png"], position: { x: 5, y: 5 } });
@@ -247,9 +255,9 @@ describe("recognition, pin and colour", () => {
     await page.keyboard.press("v");
     // From inside the image to beyond its right and bottom edges.
     await drag(page, [150, 10], [260, 180]);
-    await expect.poll(() => page.locator(".info-item[aria-label^='Auswahl']").getAttribute("aria-label")).toBe("Auswahl 110×170 pt");
+    await poll(() => page.locator(".info-item[aria-label^='Auswahl']").getAttribute("aria-label")).toBe("Auswahl 110×170 pt");
     await page.keyboard.press("Enter");
-    await expect.poll(() => page.locator(".info-item[aria-label^='Bildgröße']").getAttribute("aria-label")).toBe("Bildgröße 50×110 pt");
+    await poll(() => page.locator(".info-item[aria-label^='Bildgröße']").getAttribute("aria-label")).toBe("Bildgröße 50×110 pt");
     await drag(page, [0, 0], [130, 60]);
     await page.keyboard.press("Control+Shift+T");
     const [recognised] = await calls_of(editor, "recognize_text");
@@ -276,14 +284,14 @@ describe("recognition, pin and colour", () => {
     expect(await readout.getAttribute("aria-label")).toBe("Farbe —");
     await page.keyboard.press("Tab");
     await page.mouse.move(...(await at(page, 255 - 200 + 100.5, 0.5)));
-    await expect.poll(() => readout.getAttribute("aria-label")).toBe("Farbe #9B0064");
+    await poll(() => readout.getAttribute("aria-label")).toBe("Farbe #9B0064");
     await readout.click();
     await page.mouse.move(...(await at(page, 20.5, 30.5)));
-    await expect.poll(() => readout.getAttribute("aria-label")).toBe("Farbe 20, 30, 100");
+    await poll(() => readout.getAttribute("aria-label")).toBe("Farbe 20, 30, 100");
     await page.keyboard.press("Tab");
     const [copied] = await calls_of(editor, "copy_text");
     expect(copied.json).toEqual({ text: "20, 30, 100" });
-    await expect.poll(() => page.locator(".toast").textContent()).toBe("20, 30, 100 kopiert");
+    await poll(() => page.locator(".toast").textContent()).toBe("20, 30, 100 kopiert");
     // Tab kept the focus where the click had put it.
     expect(await page.evaluate(() => document.activeElement?.getAttribute("aria-label"))).toBe("Farbe 20, 30, 100");
   });
@@ -298,28 +306,28 @@ describe("zoom and options", () => {
     const width = async () => (await page.locator("canvas.canvas").boundingBox())!.width;
     // Stage 800 × 408 (below the 52 px toolbar and the 40 px options bar); logical size 800 × 600.
     const fit = (408 - 64) / 600;
-    await expect.poll(() => zoom.getAttribute("aria-label")).toBe(`Zoom ${Math.round(fit * 100)} %`);
+    await poll(() => zoom.getAttribute("aria-label")).toBe(`Zoom ${Math.round(fit * 100)} %`);
     expect(await width()).toBeCloseTo(800 * fit, 1);
     await page.keyboard.press("Control+=");
-    await expect.poll(() => zoom.getAttribute("aria-label")).toBe(`Zoom ${Math.round(fit * 125)} %`);
+    await poll(() => zoom.getAttribute("aria-label")).toBe(`Zoom ${Math.round(fit * 125)} %`);
     await zoom.click();
-    await expect.poll(() => zoom.getAttribute("aria-label")).toBe(`Zoom ${Math.round(fit * 100)} %`);
+    await poll(() => zoom.getAttribute("aria-label")).toBe(`Zoom ${Math.round(fit * 100)} %`);
     await zoom.click();
-    await expect.poll(() => zoom.getAttribute("aria-label")).toBe("Zoom 100 %");
+    await poll(() => zoom.getAttribute("aria-label")).toBe("Zoom 100 %");
     expect(await width()).toBeCloseTo(800, 1);
     await page.keyboard.press("Control+1");
-    await expect.poll(() => zoom.getAttribute("aria-label")).toBe(`Zoom ${Math.round(fit * 100)} %`);
+    await poll(() => zoom.getAttribute("aria-label")).toBe(`Zoom ${Math.round(fit * 100)} %`);
     await page.mouse.move(400, 300);
     await page.keyboard.down("Control");
     await page.mouse.wheel(0, -100);
     await page.keyboard.up("Control");
-    await expect.poll(() => zoom.getAttribute("aria-label")).toBe(`Zoom ${Math.round(fit * Math.E * 100)} %`);
+    await poll(() => zoom.getAttribute("aria-label")).toBe(`Zoom ${Math.round(fit * Math.E * 100)} %`);
     expect(await page.locator(".stage").evaluate((s) => s.scrollTop)).toBe(0);
     // The size read-out in points and pixels.
     const size = page.locator(".info-item[aria-label^='Bildgröße']");
     expect(await size.getAttribute("aria-label")).toBe("Bildgröße 800×600 pt");
     await size.click();
-    await expect.poll(() => size.getAttribute("aria-label")).toBe("Bildgröße 1600×1200 px");
+    await poll(() => size.getAttribute("aria-label")).toBe("Bildgröße 1600×1200 px");
   });
 
   test("a selected arrow shows its own controls while the select tool stays pressed", async () => {
@@ -332,7 +340,7 @@ describe("zoom and options", () => {
     await drag(page, [20, 20], [120, 90]);
     await page.keyboard.press("v");
     await page.mouse.click(...(await at(page, 70, 55)));
-    await expect.poll(() => page.locator("button[title='Offene Spitze']").count()).toBe(1);
+    await poll(() => page.locator("button[title='Offene Spitze']").count()).toBe(1);
     expect(await page.locator("button[title='Auswahl (V)']").getAttribute("aria-pressed")).toBe("true");
     expect(await page.locator("button[title='Stärke 10 pt']").getAttribute("aria-pressed")).toBe("true");
     // Shift+ArrowRight moves it 10 points; Ctrl+D puts a copy 12 further on.
@@ -343,5 +351,42 @@ describe("zoom and options", () => {
     const [exported] = await calls_of(editor, "export_image");
     const png = await decode(page, exported.bytes!, [[80, 55], [92, 67], [14, 14]]);
     expect(png.pixels).toEqual([MARK_RED, MARK_RED, pattern(14, 14)]);
+  });
+});
+
+describe("typing and settings", () => {
+  test("keys typed into a text mark stay in the text; Ctrl+C there exports nothing", async () => {
+    const editor = await open_editor();
+    const { page } = editor;
+    await page.keyboard.press("t");
+    await page.mouse.click(...(await at(page, 30, 30)));
+    const box = page.locator("textarea.text-editor");
+    await poll(() => box.evaluate((el) => el === document.activeElement)).toBe(true);
+    await page.keyboard.type("rv");
+    await page.keyboard.press("Control+a");
+    await page.keyboard.press("Control+c");
+    expect(await box.inputValue()).toBe("rv");
+    expect(await page.locator("button[title='Text (T)']").getAttribute("aria-pressed")).toBe("true");
+    // Escape ends the text and nothing more.
+    await page.keyboard.press("Escape");
+    await poll(() => box.count()).toBe(0);
+    await page.evaluate(() => new Promise(requestAnimationFrame));
+    expect(editor.commands().filter((c) => ["export_image", "close_window", "copy_text"].includes(c))).toEqual([]);
+  });
+
+  test("the settings are read again when the window gains the focus", async () => {
+    const editor = await open_editor({ settings: { colorFormat: "hex" } });
+    const { page, fake } = editor;
+    await page.mouse.move(...(await at(page, 20.5, 30.5)));
+    const readout = page.locator(".info-item[aria-label^='Farbe']");
+    await poll(() => readout.getAttribute("aria-label")).toBe("Farbe #141E64");
+    fake.core.on("get_settings", () => ({ ...SETTINGS, colorFormat: "cssRgba", escCopies: false }));
+    await fake.emit("plavo://focus", null);
+    await poll(() => readout.getAttribute("aria-label")).toBe("Farbe rgba(20, 30, 100, 1)");
+    await page.mouse.move(5, 5);
+    await poll(() => readout.getAttribute("aria-label")).toBe("Farbe —");
+    await page.keyboard.press("Escape");
+    await calls_of(editor, "close_window");
+    expect(editor.commands()).not.toContain("export_image");
   });
 });
