@@ -155,6 +155,24 @@ describe("copy, save and close", () => {
     expect(editor.commands()).not.toContain("close_window");
   });
 
+  test("the toast stays 1,800 ms, and a new text starts the wait again", async () => {
+    const editor = await open_editor();
+    const { page, fake } = editor;
+    await page.clock.install();
+    const toast = page.locator(".toast");
+    fake.core.on("export_image", () => "/tmp/eins.png");
+    await page.keyboard.press("Control+s");
+    await poll(() => toast.textContent()).toBe("Gespeichert: eins.png");
+    await page.clock.runFor(1500);
+    fake.core.on("export_image", () => "/tmp/zwei.png");
+    await page.keyboard.press("Control+s");
+    await poll(() => toast.textContent()).toBe("Gespeichert: zwei.png");
+    await page.clock.runFor(1500);
+    expect(await toast.textContent()).toBe("Gespeichert: zwei.png");
+    await page.clock.runFor(300);
+    await poll(() => toast.count()).toBe(0);
+  });
+
   test("save-as sends the chosen path; a cancelled dialog changes nothing", async () => {
     const editor = await open_editor();
     const { page, fake } = editor;
