@@ -50,8 +50,8 @@ test("each window label boots into its view and names it on the root element", a
     ["settings", "settings", ".settings"],
     ["thumbnail", "thumbnail", ".thumbnail"],
     ["welcome", "welcome", ".welcome"],
-    ["editor", "editor", '[data-placeholder="EditorRoot"]'],
-    ["scratch-12", "scratch", '[data-placeholder="EditorRoot"]'],
+    ["editor", "editor", ".editor"],
+    ["scratch-12", "scratch", ".editor"],
     ["overlay-", "overlay-", ".overlay"],
   ];
   for (const [label, view, shown] of cases) {

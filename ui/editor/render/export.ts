@@ -22,14 +22,14 @@ function to_blob(canvas: ScratchCanvas): Promise<Blob | null> {
   return new Promise((resolve) => (canvas as HTMLCanvasElement).toBlob(resolve, "image/png"));
 }
 
-export async function canvas_png(canvas: ScratchCanvas): Promise<Uint8Array> {
+export async function canvas_png(canvas: ScratchCanvas): Promise<Uint8Array<ArrayBuffer>> {
   const blob = await to_blob(canvas);
   if (blob === null) throw new Error(NO_CANVAS_ERROR);
   return new Uint8Array(await blob.arrayBuffer());
 }
 
 // Both exports paint at the call; only the encoding is awaited, so later changes do not reach them.
-export function export_png(image: ShotImage, doc: Doc): Promise<Uint8Array> {
+export function export_png(image: ShotImage, doc: Doc): Promise<Uint8Array<ArrayBuffer>> {
   try {
     const { canvas, ctx } = new_export_canvas(doc.crop.width, doc.crop.height);
     render_doc(ctx, { doc, image, textBounds: new Map(), ui: null, viewScale: 1 });
@@ -39,7 +39,7 @@ export function export_png(image: ShotImage, doc: Doc): Promise<Uint8Array> {
   }
 }
 
-export function export_region_png(image: ShotImage, rect: Rect): Promise<Uint8Array> {
+export function export_region_png(image: ShotImage, rect: Rect): Promise<Uint8Array<ArrayBuffer>> {
   try {
     const { canvas, ctx } = new_export_canvas(rect.width, rect.height);
     ctx.drawImage(image, rect.x, rect.y, rect.width, rect.height, 0, 0, rect.width, rect.height);

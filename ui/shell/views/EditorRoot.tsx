@@ -1,4 +1,2 @@
-// Stands in for the editor view until that view is built.
-export function EditorRoot() {
-  return <div className="view-placeholder" data-placeholder="EditorRoot" />;
-}
+// The editor view lives in its own module.
+export { EditorRoot } from "../../editor/window";
