@@ -48,6 +48,10 @@ void png_encode(const plavo_lib::capture::Image& frame, bool explore) {
   figure("png_size_3840x2160", double(ours.size()) / 1e6, "MB", double(reference.size()) / 1e6,
          "libpng default");
   if (!same) std::printf("png_round_trip: FAILED\n");
+  encoders::PngSettings one_thread = encoders::kPngSettings;
+  one_thread.max_threads = 1;
+  const double single_ms = median_ms(5, [&] { (void)encoders::encode_png(*frame, one_thread); });
+  figure("png_encode_3840x2160_one_thread", single_ms, "ms", libpng_ms, "libpng default");
   if (!explore) return;
 
   for (unsigned threads : {1u, 2u, 4u, 8u}) {

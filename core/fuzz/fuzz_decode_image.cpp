@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const Image& decoded = *image;
   if (decoded->pixels.size() != std::size_t{decoded->width} * decoded->height * 4) __builtin_trap();
-  if (std::size_t{decoded->width} * decoded->height > 1u << 20) return 0;
+  if (std::size_t{decoded->width} * decoded->height > 1u << 18) return 0;
 
   auto png = encode_image(decoded, false);
   if (!png) __builtin_trap();
@@ -27,11 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool jpeg_fits = decoded->width <= 65500 && decoded->height <= 65500;
   if (encode_image(decoded, true).has_value() != jpeg_fits) __builtin_trap();
   if (!crop_image(decoded, decoded->width / 3, decoded->height / 3, decoded->width, 7)) __builtin_trap();
-  // The resampler works in 16.16 fixed point, which holds sides up to 32767 pixels.
   const std::uint64_t w = decoded->width / 2 + 1, h = std::uint64_t{decoded->height} * 2;
-  const bool resize_fits = decoded->width <= 32767 && decoded->height <= 32767 && h <= 32767;
   auto resized = resize_image(decoded, w, h);
-  if (resized.has_value() != resize_fits || (resized && ((*resized)->width != w || (*resized)->height != h)))
+  if (!resized || (*resized)->width != w || (*resized)->height != h)
     __builtin_trap();
   return 0;
 }

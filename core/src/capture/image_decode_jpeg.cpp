@@ -25,11 +25,20 @@ std::optional<Image> decode_jpeg(Bytes bytes) {
     return std::nullopt;
   if (width <= 0 || height <= 0 || !fits_image_limit(width, height)) return std::nullopt;
 
+  // Four-channel JPEGs are ink amounts, stored inverted as Adobe's programs write them.
+  const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
   std::vector<std::uint8_t> pixels(std::size_t(width) * height * 4);
   // A warning (such as a few stray bytes before a marker) still leaves a whole picture.
-  if (tjDecompress2(tj.get(), data, size, pixels.data(), width, 0, height, TJPF_RGBA, 0) != 0 &&
+  if (tjDecompress2(tj.get(), data, size, pixels.data(), width, 0, height, cmyk ? TJPF_CMYK : TJPF_RGBA, 0) != 0 &&
       tjGetErrorCode(tj.get()) != TJERR_WARNING)
     return std::nullopt;
+  if (cmyk) {
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+      const unsigned k = pixels[i + 3];
+      for (int c = 0; c < 3; ++c) pixels[i + c] = static_cast<std::uint8_t>((pixels[i + c] * k + 127) / 255);
+      pixels[i + 3] = 255;
+    }
+  }
   return make_image(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), std::move(pixels));
 }
 

@@ -172,34 +172,59 @@ double lanczos3(double x) {
 }
 
 TEST(ResizeImage, FollowsTheLanczos3KernelAndClampsItsLobes) {
-  // One white column on black. Shrinking stretches the kernel over ratio source pixels, growing
-  // interpolates with it; the negative lobes beside the line become black, not wrapped to white.
-  constexpr int kWidth = 64, kLine = 32;
-  std::vector<std::uint8_t> pixels;
-  for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < kWidth; ++x) {
-      const std::uint8_t v = x == kLine ? 255 : 0;
-      pixels.insert(pixels.end(), {v, v, v, 255});
-    }
-  const Image line = make_image(kWidth, 3, std::move(pixels));
-  for (int target : {32, 48, 128, 200}) {
-    SCOPED_TRACE(target);
-    auto resized = resize_image(line, target, 3);
+  // White columns on black. Shrinking stretches the kernel over ratio source pixels, growing
+  // interpolates with it; the negative lobes beside a line become black, not wrapped to white.
+  // The wide cases cross the tiles the resampler works in.
+  struct Case {
+    int source, target;
+  };
+  for (const Case& c : {Case{64, 32}, Case{64, 48}, Case{64, 128}, Case{64, 200}, Case{4000, 2500}, Case{3000, 5000}}) {
+    SCOPED_TRACE(std::to_string(c.source) + " to " + std::to_string(c.target));
+    auto column = [&](int x) { return std::uint8_t(x % 97 == 32 ? 255 : 0); };
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < c.source; ++x) pixels.insert(pixels.end(), {column(x), column(x), column(x), 255});
+    auto resized = resize_image(make_image(c.source, 3, std::move(pixels)), c.target, 3);
     ASSERT_TRUE(resized.has_value());
-    const double ratio = double(kWidth) / target, support = std::max(ratio, 1.0);
-    for (int j = 0; j < target; ++j) {
+    const double ratio = double(c.source) / c.target, support = std::max(ratio, 1.0);
+    for (int j = 0; j < c.target; ++j) {
       const double centre = (j + 0.5) * ratio;
       double sum = 0, weights = 0;
-      for (int i = 0; i < kWidth; ++i) {
+      const int first = std::max(0, int(centre - 3 * support) - 1);
+      const int last = std::min(c.source, int(centre + 3 * support) + 2);
+      for (int i = first; i < last; ++i) {
         const double w = lanczos3((i + 0.5 - centre) / support);
         weights += w;
-        sum += w * (i == kLine ? 255 : 0);
+        sum += w * column(i);
       }
       const double want = std::clamp(sum / weights, 0.0, 255.0);
-      const std::uint8_t* p = (*resized)->pixels.data() + (target + j) * 4;  // the middle row
-      EXPECT_NEAR(p[0], want, 3) << "pixel " << j;
-      EXPECT_EQ(p[0], p[2]) << "pixel " << j;
-      EXPECT_EQ(p[3], 255);
+      const std::uint8_t* p = (*resized)->pixels.data() + (c.target + j) * 4;  // the middle row
+      ASSERT_NEAR(p[0], want, 2) << "pixel " << j;
+      ASSERT_EQ(p[0], p[2]) << "pixel " << j;
+      ASSERT_EQ(p[3], 255);
+    }
+  }
+}
+
+TEST(ResizeImage, ExtremeShapesAndRatiosKeepAFlatColour) {
+  struct Case {
+    std::uint32_t from_w, from_h;
+    std::uint64_t to_w, to_h;
+  };
+  for (const Case& c : {Case{5000, 3, 1, 1}, Case{3, 40000, 3, 1}, Case{1, 1, 300, 2}, Case{2, 40000, 1, 33000},
+                        Case{40000, 2, 36000, 5}, Case{7, 5, 7, 5}}) {
+    SCOPED_TRACE(std::to_string(c.from_w) + "x" + std::to_string(c.from_h) + " to " + std::to_string(c.to_w) + "x" +
+                 std::to_string(c.to_h));
+    auto resized = resize_image(flat_image(c.from_w, c.from_h, 10, 200, 30, 128), c.to_w, c.to_h);
+    ASSERT_TRUE(resized.has_value());
+    ASSERT_EQ((*resized)->width, c.to_w);
+    ASSERT_EQ((*resized)->height, c.to_h);
+    const auto& out = (*resized)->pixels;
+    for (std::size_t i = 0; i < out.size(); i += 4) {
+      ASSERT_NEAR(out[i], 10, 2) << "pixel " << i / 4;
+      ASSERT_NEAR(out[i + 1], 200, 2) << "pixel " << i / 4;
+      ASSERT_NEAR(out[i + 2], 30, 2) << "pixel " << i / 4;
+      ASSERT_EQ(out[i + 3], 128) << "pixel " << i / 4;
     }
   }
 }
