@@ -101,7 +101,7 @@ class X11Hotkeys : public testing::Test {
   std::vector<std::string> apply(const settings::Hotkeys& hotkeys) {
     return hotkeys::apply_hotkeys(*backend, hotkeys, [this](Action a) { ran.push_back(a); });
   }
-  // Presses and releases `keys`; true when exactly the actions `expected` ran since the last call.
+  // Presses and releases `keys` and checks that exactly the actions `expected` ran.
   void press_expecting(const std::string& keys, const std::vector<Action>& expected) {
     ran.clear();
     xdotool("key " + keys);
