@@ -16,13 +16,21 @@ constexpr const char* kItemIdKey = "plavo-item-id";
 class GtkTrayMenu final : public menu::NativeMenu {
  public:
   explicit GtkTrayMenu(std::shared_ptr<const TrayEvents> events)
-      : events(std::move(events)), widget(GTK_WIDGET(g_object_ref_sink(gtk_menu_new()))) {}
+      : events(std::move(events)),
+        widget(GTK_WIDGET(g_object_ref_sink(gtk_menu_new()))),
+        accelerators(gtk_accel_group_new()) {
+    gtk_menu_set_accel_group(GTK_MENU(widget), accelerators);
+  }
   ~GtkTrayMenu() override {
     gtk_widget_destroy(widget);
     g_object_unref(widget);
+    g_object_unref(accelerators);
   }
   std::shared_ptr<const TrayEvents> events;
   GtkWidget* widget;
+  // The items' accelerators live in a group, which is where both the menu's own labels and the
+  // StatusNotifierItem menu export read them from.
+  GtkAccelGroup* accelerators;
 };
 
 void on_item_activate(GtkMenuItem* item, gpointer data) {
@@ -61,11 +69,12 @@ GtkWidget* new_item(GtkTrayMenu& menu, const menu::MenuEntry& entry) {
   g_object_set_data_full(G_OBJECT(item), kItemIdKey, g_strdup(entry.id.c_str()), g_free);
   g_signal_connect(item, "activate", G_CALLBACK(on_item_activate), &menu);
   if (entry.accelerator) {
-    // A key that GDK does not know leaves the item without an accelerator, as an unreadable text does.
+    // A key that GTK takes for no accelerator (Tab, Num Lock) leaves the item without one, as an
+    // unreadable text does.
     const guint key = gdk_keyval_from_name(entry.accelerator->key.c_str());
-    if (key != GDK_KEY_VoidSymbol && key != 0) {
-      gtk_accel_label_set_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(item))), key,
-                                modifiers_of(*entry.accelerator));
+    const GdkModifierType mods = modifiers_of(*entry.accelerator);
+    if (key != GDK_KEY_VoidSymbol && key != 0 && gtk_accelerator_valid(key, mods)) {
+      gtk_widget_add_accelerator(item, "activate", menu.accelerators, key, mods, GTK_ACCEL_VISIBLE);
     }
   }
   return item;

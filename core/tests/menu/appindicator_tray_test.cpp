@@ -59,7 +59,19 @@ std::vector<ShownItem> shown_items(GtkMenu* menu) {
     item.separator = GTK_IS_SEPARATOR_MENU_ITEM(l->data);
     if (!item.separator) {
       item.label = gtk_menu_item_get_label(GTK_MENU_ITEM(l->data));
-      gtk_accel_label_get_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(l->data))), &item.key, &item.mods);
+      // The accelerator that the item's label shows: the one its activation is bound to.
+      GList* closures = gtk_widget_list_accel_closures(item.widget);
+      if (closures) {
+        auto* closure = static_cast<GClosure*>(closures->data);
+        GtkAccelGroup* group = gtk_accel_group_from_accel_closure(closure);
+        GtkAccelKey* found = gtk_accel_group_find(
+            group, [](GtkAccelKey*, GClosure* c, gpointer wanted) -> gboolean { return c == wanted; }, closure);
+        if (found) {
+          item.key = found->accel_key;
+          item.mods = found->accel_mods;
+        }
+      }
+      g_list_free(closures);
     }
     items.push_back(item);
   }
@@ -197,6 +209,8 @@ TEST(AppIndicatorTray, RefreshShowsChangedShortcutsOnTheSameIcon) {
   settings::Hotkeys changed = settings::default_hotkeys();
   changed.show_app = "Super+Shift+KeyE";
   changed.area = "Ctrl+Shift+Unreadable";  // shown without accelerator, the menu still builds
+  changed.repeat_area = "Tab";              // readable, but no accelerator for GTK
+  changed.active_window = "Alt+F4";
   ASSERT_TRUE(refresh_tray_menu(*tray, changed));
   EXPECT_EQ(tray->indicator(), icon);
   ASSERT_NE(tray->current_menu(), old_menu);
@@ -204,6 +218,9 @@ TEST(AppIndicatorTray, RefreshShowsChangedShortcutsOnTheSameIcon) {
   EXPECT_EQ(labelled(items, "Editor zeigen").key, GDK_KEY_e);
   EXPECT_EQ(labelled(items, "Editor zeigen").mods, GDK_SUPER_MASK | GDK_SHIFT_MASK);
   EXPECT_EQ(labelled(items, "Bereich aufnehmen").key, 0u);
+  EXPECT_EQ(labelled(items, "Bereich wiederholen").key, 0u);
+  EXPECT_EQ(labelled(items, "Aktives Fenster aufnehmen").key, GDK_KEY_F4);
+  EXPECT_EQ(labelled(items, "Aktives Fenster aufnehmen").mods, GDK_MOD1_MASK);
   EXPECT_EQ(labelled(items, "Vollbild aufnehmen").key, GDK_KEY_1);
 
   gtk_menu_item_activate(GTK_MENU_ITEM(labelled(items, "Editor zeigen").widget));
