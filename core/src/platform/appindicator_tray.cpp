@@ -90,7 +90,7 @@ std::string error_text(const char* what, GError* error) {
   return text;
 }
 
-// Writes the icon's pixels as `folder`/plavo-tray.png, where the indicator looks for its icon.
+// Writes the icon's pixels as plavo-tray.png into a new folder of its own; gives the folder.
 std::expected<std::string, std::string> write_icon(const menu::TrayIconSpec& spec) {
   if (spec.width <= 0 || spec.height <= 0 || spec.rgba.size() != std::size_t(spec.width) * spec.height * 4) {
     return std::unexpected("Das Bild des Tray-Symbols hat eine falsche Größe.");
@@ -157,8 +157,11 @@ std::expected<void, std::string> AppIndicatorTray::create_icon(const menu::TrayI
     if (indicator_) return std::unexpected("Das Tray-Symbol „" + icon_id_ + "“ gibt es schon.");
     auto folder = write_icon(spec);
     if (!folder) return std::unexpected(folder.error());
-    AppIndicator* indicator = app_indicator_new_with_path(std::string(kAppIdentifier).c_str(), kIconName,
-                                                          APP_INDICATOR_CATEGORY_APPLICATION_STATUS, folder->c_str());
+    // The icon is named by its file's full path. An icon theme path is avoided: the indicator's
+    // tray fallback reads past the end of the icon theme's search path list when looking for it.
+    const std::string file = *folder + "/" + kIconName + ".png";
+    AppIndicator* indicator = app_indicator_new(std::string(kAppIdentifier).c_str(), file.c_str(),
+                                                APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
     if (!indicator) {
       remove_icon_folder(*folder);
       return std::unexpected("Das Tray-Symbol ließ sich nicht anlegen.");

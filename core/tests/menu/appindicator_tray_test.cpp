@@ -98,9 +98,9 @@ const ShownItem& labelled(const std::vector<ShownItem>& items, const std::string
   return none;
 }
 
-// Whether the tray host (trayer) holds a window of this program: its panel's subtree in the
-// window tree has a window of our class.
-bool tray_host_holds_our_icon() {
+// The window of this program's class that the tray host (trayer) holds in its panel, as the
+// window tree shows it; empty when there is none.
+std::string icon_window_in_tray_host() {
   std::istringstream tree(output_of("xwininfo -root -tree 2>/dev/null"));
   std::string line;
   std::size_t panel_indent = std::string::npos;
@@ -110,10 +110,31 @@ bool tray_host_holds_our_icon() {
       if (line.find("(\"panel\" \"trayer\")") != std::string::npos) panel_indent = indent;
       continue;
     }
-    if (indent <= panel_indent && line.find("0x") == indent) return false;  // left the panel's subtree
-    if (line.find("(\"de.plavo.Plavo\"") != std::string::npos) return true;
+    if (indent <= panel_indent && line.find("0x") == indent) return {};  // left the panel's subtree
+    if (line.find("(\"de.plavo.Plavo\"") != std::string::npos) return line.substr(indent, line.find(' ', indent) - indent);
   }
-  return false;
+  return {};
+}
+
+bool tray_host_holds_our_icon() { return !icon_window_in_tray_host().empty(); }
+
+struct Rgb {
+  int r, g, b;
+};
+
+// The pixels of a window as the X server shows them.
+std::vector<Rgb> window_pixels(const std::string& window) {
+  std::istringstream text(output_of("import -window " + window + " -depth 8 txt:- 2>/dev/null"));
+  std::vector<Rgb> pixels;
+  std::string line;
+  while (std::getline(text, line)) {
+    Rgb p{};
+    const auto colon = line.find(": (");
+    if (colon != std::string::npos && std::sscanf(line.c_str() + colon, ": (%d,%d,%d", &p.r, &p.g, &p.b) == 3) {
+      pixels.push_back(p);
+    }
+  }
+  return pixels;
 }
 
 TEST(AppIndicatorTray, IconIsEmbeddedByTheTrayHostUntilTheTrayGoes) {
@@ -124,11 +145,20 @@ TEST(AppIndicatorTray, IconIsEmbeddedByTheTrayHostUntilTheTrayGoes) {
   EXPECT_FALSE(tray->has_icon("other"));
   EXPECT_EQ(app_indicator_get_status(tray->indicator()), APP_INDICATOR_STATUS_ACTIVE);
   EXPECT_STREQ(app_indicator_get_title(tray->indicator()), "Plavo");
-  EXPECT_TRUE(pump_until(tray_host_holds_our_icon));
+  ASSERT_TRUE(pump_until(tray_host_holds_our_icon));
+
+  // The tray host shows the image once drawn: white marks on the teal to blue-violet gradient.
+  std::vector<Rgb> shown_pixels;
+  auto any = [&](auto pred) { return std::any_of(shown_pixels.begin(), shown_pixels.end(), pred); };
+  EXPECT_TRUE(pump_until([&] {
+    shown_pixels = window_pixels(icon_window_in_tray_host());
+    return any([](Rgb p) { return p.r > 240 && p.g > 240 && p.b > 240; });
+  }));
+  EXPECT_TRUE(any([](Rgb p) { return p.g > 120 && p.r < 60; }));  // teal
+  EXPECT_TRUE(any([](Rgb p) { return p.b > 180 && p.g < 90; }));  // blue-violet
 
   // The image the indicator shows is the compiled-in one.
-  const std::string file = std::string(app_indicator_get_icon_theme_path(tray->indicator())) + "/" +
-                           app_indicator_get_icon(tray->indicator()) + ".png";
+  const std::string file = app_indicator_get_icon(tray->indicator());
   GdkPixbuf* shown = gdk_pixbuf_new_from_file(file.c_str(), nullptr);
   ASSERT_NE(shown, nullptr) << file;
   ASSERT_EQ(gdk_pixbuf_get_width(shown), kTrayIconSize);
