@@ -22,9 +22,11 @@ class GtkTrayMenu final : public menu::NativeMenu {
     gtk_menu_set_accel_group(GTK_MENU(widget), accelerators);
   }
   ~GtkTrayMenu() override {
-    gtk_widget_destroy(widget);
-    g_object_unref(widget);
-    g_object_unref(accelerators);
+    framework::post_to_main([widget = widget, accelerators = accelerators] {
+      gtk_widget_destroy(widget);
+      g_object_unref(widget);
+      g_object_unref(accelerators);
+    });
   }
   std::shared_ptr<const TrayEvents> events;
   GtkWidget* widget;

@@ -3,12 +3,14 @@
 #include <libayatana-appindicator/app-indicator.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "menu/menu_events.h"
@@ -256,6 +258,27 @@ TEST(AppIndicatorTray, RefreshShowsChangedShortcutsOnTheSameIcon) {
   gtk_menu_item_activate(GTK_MENU_ITEM(labelled(items, "Editor zeigen").widget));
   EXPECT_EQ(rec.ids, std::vector<std::string>{"show-app"});
   EXPECT_TRUE(pump_until(tray_host_holds_our_icon));
+}
+
+TEST(AppIndicatorTray, MenuBuiltOnAnotherThreadIsMadeOnTheMainLoop) {
+  Recorded rec;
+  auto tray = make_tray(rec);
+  std::expected<std::unique_ptr<NativeMenu>, std::string> built = std::unexpected("not built");
+  std::atomic<bool> done = false;
+  std::thread worker([&] {
+    built = build_tray_menu(*tray, settings::default_hotkeys());
+    done = true;
+  });
+  // The worker waits for the loop, which only turns here.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(done.load());
+  EXPECT_TRUE(pump_until([&] { return done.load(); }));
+  worker.join();
+  ASSERT_TRUE(built) << built.error();
+  // The menu goes on the main loop too, although the worker lets go of it.
+  std::thread([&] { built->reset(); }).join();
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
 }
 
 TEST(AppIndicatorTray, RefreshWithoutIconDoesNothing) {
