@@ -35,14 +35,22 @@ class GtkTrayMenu final : public menu::NativeMenu {
   GtkAccelGroup* accelerators;
 };
 
+using SharedEvents = std::shared_ptr<const TrayEvents>;
+
+// Each item holds its own share of the events, so a click never reaches a freed menu object.
+void connect_activate(GtkWidget* item, const SharedEvents& events, void (*handler)(GtkMenuItem*, gpointer)) {
+  g_signal_connect_data(item, "activate", G_CALLBACK(handler), new SharedEvents(events),
+                        [](gpointer data, GClosure*) { delete static_cast<SharedEvents*>(data); }, GConnectFlags{});
+}
+
 void on_item_activate(GtkMenuItem* item, gpointer data) {
-  const auto& events = *static_cast<GtkTrayMenu*>(data)->events;
+  const auto& events = **static_cast<SharedEvents*>(data);
   const auto* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), kItemIdKey));
   if (id && events.menu_event) events.menu_event(id);
 }
 
 void on_quit_activate(GtkMenuItem*, gpointer data) {
-  const auto& events = *static_cast<GtkTrayMenu*>(data)->events;
+  const auto& events = **static_cast<SharedEvents*>(data);
   if (events.quit) events.quit();
 }
 
@@ -61,7 +69,7 @@ GtkWidget* new_item(GtkTrayMenu& menu, const menu::MenuEntry& entry) {
       return gtk_separator_menu_item_new();
     case menu::MenuEntryKind::Quit: {
       GtkWidget* item = gtk_menu_item_new_with_label(entry.label.c_str());
-      g_signal_connect(item, "activate", G_CALLBACK(on_quit_activate), &menu);
+      connect_activate(item, menu.events, on_quit_activate);
       return item;
     }
     case menu::MenuEntryKind::Action:
@@ -69,7 +77,7 @@ GtkWidget* new_item(GtkTrayMenu& menu, const menu::MenuEntry& entry) {
   }
   GtkWidget* item = gtk_menu_item_new_with_label(entry.label.c_str());
   g_object_set_data_full(G_OBJECT(item), kItemIdKey, g_strdup(entry.id.c_str()), g_free);
-  g_signal_connect(item, "activate", G_CALLBACK(on_item_activate), &menu);
+  connect_activate(item, menu.events, on_item_activate);
   if (entry.accelerator) {
     // A key that GTK takes for no accelerator (Tab, Num Lock) leaves the item without one, as an
     // unreadable text does.
