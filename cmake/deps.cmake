@@ -8,11 +8,11 @@ find_package(ZXing QUIET)
 pkg_check_modules(PLAVO_PC REQUIRED IMPORTED_TARGET
   gtk+-3.0 webkit2gtk-4.1 ayatana-appindicator3-0.1
   xcb xcb-randr xcb-shm x11 libnotify tesseract
-  spng libturbojpeg libwebp libtiff-4 pixman-1 libbrotlienc libbrotlidec)
+  spng libturbojpeg libwebp libwebpdemux libtiff-4 pixman-1 zlib libbrotlienc libbrotlidec)
 
 add_library(plavo_deps INTERFACE)
 target_link_libraries(plavo_deps INTERFACE
-  PkgConfig::PLAVO_PC nlohmann_json::nlohmann_json spdlog::spdlog Threads::Threads gif)
+  PkgConfig::PLAVO_PC nlohmann_json::nlohmann_json spdlog::spdlog Threads::Threads gif stb)
 if(TARGET ZXing::ZXing)
   target_link_libraries(plavo_deps INTERFACE ZXing::ZXing)
 else()
