@@ -1,118 +1,55 @@
 #include "menu/menu_accelerator.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <utility>
-#include <vector>
+
+#include "hotkeys/accelerator.h"
 
 namespace plavo_lib::menu {
 namespace {
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::ranges::transform(out, out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
+// The X keysym name of a physical key code, as the menu shows it.
+std::string keysym_of(std::string_view code) {
+  auto rest = [&](std::string_view prefix) { return code.substr(prefix.size()); };
+  if (code.starts_with("Key")) return std::string(1, static_cast<char>(rest("Key")[0] - 'A' + 'a'));
+  if (code.starts_with("Digit")) return std::string(rest("Digit"));
+  if (code.size() <= 3 && code.starts_with("F")) return std::string(code);
+  if (code.starts_with("Numpad") && code.size() == 7) return "KP_" + std::string(rest("Numpad"));
 
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
-// Applies a modifier name to `acc`; false when `name` is no modifier.
-bool apply_modifier(std::string_view name, MenuAccelerator& acc) {
-  static constexpr std::array<std::pair<std::string_view, bool MenuAccelerator::*>, 13> kModifiers{{
-      {"cmdorctrl", &MenuAccelerator::control},
-      {"commandorcontrol", &MenuAccelerator::control},
-      {"cmdorcontrol", &MenuAccelerator::control},
-      {"commandorctrl", &MenuAccelerator::control},
-      {"control", &MenuAccelerator::control},
-      {"ctrl", &MenuAccelerator::control},
-      {"alt", &MenuAccelerator::alt},
-      {"option", &MenuAccelerator::alt},
-      {"shift", &MenuAccelerator::shift},
-      {"super", &MenuAccelerator::super},
-      {"cmd", &MenuAccelerator::super},
-      {"command", &MenuAccelerator::super},
-      {"meta", &MenuAccelerator::super},
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 37> kNamed{{
+      {"Backquote", "grave"},       {"Minus", "minus"},           {"Equal", "equal"},
+      {"BracketLeft", "bracketleft"}, {"BracketRight", "bracketright"}, {"Backslash", "backslash"},
+      {"Semicolon", "semicolon"},   {"Quote", "apostrophe"},      {"Comma", "comma"},
+      {"Period", "period"},         {"Slash", "slash"},           {"IntlBackslash", "less"},
+      {"Escape", "Escape"},         {"Tab", "Tab"},               {"Enter", "Return"},
+      {"Space", "space"},           {"Backspace", "BackSpace"},   {"Insert", "Insert"},
+      {"Delete", "Delete"},         {"Home", "Home"},             {"End", "End"},
+      {"PageUp", "Page_Up"},        {"PageDown", "Page_Down"},    {"ArrowUp", "Up"},
+      {"ArrowDown", "Down"},        {"ArrowLeft", "Left"},        {"ArrowRight", "Right"},
+      {"PrintScreen", "Print"},     {"ScrollLock", "Scroll_Lock"}, {"Pause", "Pause"},
+      {"ContextMenu", "Menu"},      {"NumpadDecimal", "KP_Decimal"}, {"NumpadAdd", "KP_Add"},
+      {"NumpadSubtract", "KP_Subtract"}, {"NumpadMultiply", "KP_Multiply"}, {"NumpadDivide", "KP_Divide"},
+      {"NumpadEnter", "KP_Enter"},
   }};
-  for (const auto& [modifier, flag] : kModifiers) {
-    if (modifier == name) {
-      acc.*flag = true;
-      return true;
-    }
+  for (const auto& [name, keysym] : kNamed) {
+    if (name == code) return std::string(keysym);
   }
-  return false;
-}
-
-// Key names in both spellings in use: the plain one ("A", "PageUp", ",") and the physical key
-// code that the settings page records ("KeyA", "Digit1", "Comma").
-std::optional<std::string> keysym_of(std::string_view name) {
-  const std::string key = lower(name);
-  auto rest = [&](std::string_view prefix) -> std::optional<std::string_view> {
-    if (key.size() > prefix.size() && key.starts_with(prefix)) return std::string_view(key).substr(prefix.size());
-    return std::nullopt;
-  };
-  auto letter = [](std::string_view s) { return s.size() == 1 && s[0] >= 'a' && s[0] <= 'z'; };
-  auto digit = [](std::string_view s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; };
-
-  if (letter(key) || digit(key)) return key;
-  if (auto r = rest("key"); r && letter(*r)) return std::string(*r);
-  if (auto r = rest("digit"); r && digit(*r)) return std::string(*r);
-  if (auto r = rest("numpad"); r && digit(*r)) return "KP_" + std::string(*r);
-  if (auto r = rest("f"); r && std::ranges::all_of(*r, [](char c) { return c >= '0' && c <= '9'; }) &&
-                          r->size() <= 2 && r->front() != '0') {
-    const int n = std::stoi(std::string(*r));
-    if (n <= 24) return "F" + std::to_string(n);
-  }
-
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 56> kNamed{{
-      {"space", "space"},           {"enter", "Return"},          {"return", "Return"},
-      {"tab", "Tab"},               {"backspace", "BackSpace"},   {"delete", "Delete"},
-      {"del", "Delete"},            {"escape", "Escape"},         {"esc", "Escape"},
-      {"insert", "Insert"},         {"home", "Home"},             {"end", "End"},
-      {"pageup", "Page_Up"},        {"pagedown", "Page_Down"},    {"up", "Up"},
-      {"arrowup", "Up"},            {"down", "Down"},             {"arrowdown", "Down"},
-      {"left", "Left"},             {"arrowleft", "Left"},        {"right", "Right"},
-      {"arrowright", "Right"},      {"printscreen", "Print"},     {"scrolllock", "Scroll_Lock"},
-      {"pause", "Pause"},           {"numlock", "Num_Lock"},      {"plus", "plus"},
-      {"minus", "minus"},           {"-", "minus"},               {"equal", "equal"},
-      {"=", "equal"},               {"comma", "comma"},           {",", "comma"},
-      {"period", "period"},         {".", "period"},              {"slash", "slash"},
-      {"/", "slash"},               {"backslash", "backslash"},   {"\\", "backslash"},
-      {"semicolon", "semicolon"},   {";", "semicolon"},           {"quote", "apostrophe"},
-      {"'", "apostrophe"},          {"backquote", "grave"},       {"`", "grave"},
-      {"bracketleft", "bracketleft"}, {"[", "bracketleft"},       {"bracketright", "bracketright"},
-      {"]", "bracketright"},        {"numpadadd", "KP_Add"},      {"numpadsubtract", "KP_Subtract"},
-      {"numpadmultiply", "KP_Multiply"}, {"numpaddivide", "KP_Divide"}, {"numpaddecimal", "KP_Decimal"},
-      {"numpadenter", "KP_Enter"},  {"numpadequal", "KP_Equal"},
-  }};
-  for (const auto& [spelling, keysym] : kNamed) {
-    if (spelling == key) return std::string(keysym);
-  }
-  return std::nullopt;
+  return std::string(code);
 }
 
 }  // namespace
 
 std::optional<MenuAccelerator> parse_menu_accelerator(std::string_view text) {
-  std::vector<std::string_view> pieces;
-  for (std::size_t start = 0;;) {
-    const std::size_t plus = text.find('+', start);
-    pieces.push_back(trim(text.substr(start, plus == std::string_view::npos ? plus : plus - start)));
-    if (plus == std::string_view::npos) break;
-    start = plus + 1;
-  }
-  MenuAccelerator acc;
-  for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
-    if (!apply_modifier(lower(pieces[i]), acc)) return std::nullopt;
-  }
-  auto key = keysym_of(pieces.back());
-  if (!key) return std::nullopt;
-  acc.key = std::move(*key);
-  return acc;
+  // The menu shows exactly the shortcuts that the global shortcuts can register.
+  auto combination = hotkeys::parse_accelerator(text);
+  if (!combination) return std::nullopt;
+  return MenuAccelerator{
+      .control = (combination->modifiers & hotkeys::kControl) != 0,
+      .alt = (combination->modifiers & hotkeys::kAlt) != 0,
+      .shift = (combination->modifiers & hotkeys::kShift) != 0,
+      .super = (combination->modifiers & hotkeys::kSuper) != 0,
+      .key = keysym_of(combination->key),
+  };
 }
 
 }  // namespace plavo_lib::menu

@@ -17,9 +17,8 @@ struct MenuAccelerator {
   bool operator==(const MenuAccelerator&) const = default;
 };
 
-// Reads an accelerator text such as "CmdOrCtrl+Shift+1" or "Control+Alt+KeyO": modifiers, then
-// one key, joined by "+"; names are case-insensitive and CmdOrCtrl is Control. Anything else
-// (no key, two keys, an unknown name, an empty piece) gives none.
+// The hint for an accelerator text, read as the global shortcuts read it (so an item shows a
+// shortcut exactly when one can be registered); none for a text they refuse.
 std::optional<MenuAccelerator> parse_menu_accelerator(std::string_view text);
 
 }  // namespace plavo_lib::menu

@@ -19,7 +19,7 @@ TEST(ParseMenuAccelerator, ReadsModifiersAndKeysInEverySpellingInUse) {
       {"CmdOrCtrl+Shift+1", acc(true, false, true, false, "1")},
       {"Control+Alt+CmdOrCtrl+O", acc(true, true, false, false, "o")},
       {"commandorcontrol+a", acc(true, false, false, false, "a")},
-      {"Ctrl+Option+Meta+Z", acc(true, true, false, true, "z")},
+      {"Ctrl+Option+Super+Z", acc(true, true, false, true, "z")},
       {"Cmd+Command+Super+x", acc(false, false, false, true, "x")},
       {"Control+Shift+KeyY", acc(true, false, true, false, "y")},
       {"Alt+Digit0", acc(false, true, false, false, "0")},
@@ -32,17 +32,18 @@ TEST(ParseMenuAccelerator, ReadsModifiersAndKeysInEverySpellingInUse) {
       {"Alt+Space", acc(false, true, false, false, "space")},
       {"Alt+Enter", acc(false, true, false, false, "Return")},
       {"Ctrl+Backquote", acc(true, false, false, false, "grave")},
-      {"Ctrl+,", acc(true, false, false, false, "comma")},
+      {"Ctrl+Comma", acc(true, false, false, false, "comma")},
+      {"Ctrl+IntlBackslash", acc(true, false, false, false, "less")},
       {"Ctrl+BracketLeft", acc(true, false, false, false, "bracketleft")},
-      {"Ctrl+Plus", acc(true, false, false, false, "plus")},
-      {" Ctrl + Shift + 3 ", acc(true, false, true, false, "3")},
   };
   for (const Case& c : cases) EXPECT_EQ(parse_menu_accelerator(c.text), c.expected) << c.text;
 }
 
 TEST(ParseMenuAccelerator, GivesNoneForTextsItCannotRead) {
   for (const char* text : {"", "Ctrl", "Ctrl+Shift", "Ctrl+", "+A", "Ctrl++", "Ctrl+A+B", "Hyper+A", "Ctrl+Nonsense",
-                           "Ctrl+KeyAB", "Ctrl+Digit10", "F0", "F25", "F05", "Ctrl+ä", "A+Ctrl"}) {
+                           "Ctrl+KeyAB", "Ctrl+Digit10", "F0", "F25", "F05", "Ctrl+ä", "A+Ctrl",
+                           // Texts the global shortcuts cannot register get no hint either.
+                           "Ctrl+Meta+Z", "Ctrl+,", "Ctrl+Plus", " Ctrl + Shift + 3 "}) {
     EXPECT_EQ(parse_menu_accelerator(text), std::nullopt) << text;
   }
 }
