@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState } from "react";
 import { DRAG_REGION_ATTRIBUTE, on_focus_changed } from "../framework";
 import { CoreClient, SettingsLoader, ShotLoader, run_logged, type LoadedShot } from "../shell";
-import { CopyIcon, CrossIcon, PencilIcon, SaveIcon } from "./icons";
+import { Icon } from "../editor/window/icons";
 import { closes_on_blur } from "./thumbnail";
 import "./popups.css";
 
@@ -58,19 +58,19 @@ function ThumbnailPanel({ shot }: { shot: LoadedShot }) {
       </button>
       <div className="thumbnail-bar" {...dragRegion}>
         <button type="button" className="icon-button" title="Kopieren" onClick={copy}>
-          <CopyIcon />
+          <Icon name="copy" />
         </button>
         <button type="button" className="icon-button" title="Speichern" onClick={save}>
-          <SaveIcon />
+          <Icon name="save" />
         </button>
         <button type="button" className="icon-button" title="Bearbeiten" onClick={edit}>
-          <PencilIcon />
+          <Icon name="edit" />
         </button>
         <span className="thumbnail-status" {...dragRegion}>
           {status}
         </span>
         <button type="button" className="icon-button" title="Schließen" onClick={close}>
-          <CrossIcon />
+          <Icon name="close" />
         </button>
       </div>
     </div>

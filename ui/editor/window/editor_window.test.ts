@@ -6,6 +6,7 @@ import { startPageSession, type PageSession } from "../../tests/chromium";
 import { FakeCoreForChromium } from "../../tests/fake_core_for_chromium";
 import type { FakeRequest } from "../../tests/fake_core";
 import { make_png, type Rgba } from "../../tests/test_png";
+import { default_settings } from "../../tests/default_settings";
 
 let session: PageSession;
 beforeAll(async () => {
@@ -23,21 +24,9 @@ afterEach(async () => {
 });
 
 const SETTINGS: Settings = {
+  ...default_settings(),
   hotkeys: { fullscreen: null, area: null, repeatArea: null, anyWindow: null, activeWindow: null, ocr: null, showApp: null },
-  saveFolder: null,
   saveFormat: "png",
-  downscaleOnSave: false,
-  afterCapture: { show: true, copy: false, save: false },
-  areaOpens: "editor",
-  thumbnailClosing: "manual",
-  captureCursor: "auto",
-  ocrRemoveLineBreaks: false,
-  escCopies: true,
-  escSaves: false,
-  alwaysOnTop: false,
-  preferActualSize: true,
-  colorFormat: "hex",
-  launchAtLogin: false,
   welcomeShown: true,
 };
 

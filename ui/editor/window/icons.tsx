@@ -1,8 +1,8 @@
-// The outline icons of the toolbar and the options bar.
+// The outline icons of the editor's bars and of the popup windows.
 import type { ReactNode } from "react";
 import type { Tool } from "../model/types";
 
-export type IconName = Tool | "copy" | "save" | "pin" | "ocr" | "crop" | "undo" | "redo";
+export type IconName = Tool | "copy" | "save" | "pin" | "ocr" | "crop" | "undo" | "redo" | "edit" | "close";
 
 const SHAPES: Record<IconName, ReactNode> = {
   select: <path d="M5 3l10 7-4.5 1L13 16l-2 1-2.5-5L5 15z" />,
@@ -38,6 +38,8 @@ const SHAPES: Record<IconName, ReactNode> = {
   crop: <path d="M6 2v12h12M2 6h12v12" />,
   undo: <path d="M7 5L3.5 8.5 7 12M3.5 8.5H12a4.5 4.5 0 0 1 0 9H9" />,
   redo: <path d="M13 5l3.5 3.5L13 12M16.5 8.5H8a4.5 4.5 0 0 0 0 9h3" />,
+  edit: <path d="M13.2 3.8a1.8 1.8 0 0 1 2.6 0l.4.4a1.8 1.8 0 0 1 0 2.6L7 16H4v-3zM11.5 5.5l3 3" />,
+  close: <path d="M5 5l10 10M15 5L5 15" />,
 };
 
 export function Icon({ name }: { name: IconName }) {
