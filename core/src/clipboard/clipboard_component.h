@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plavo_lib::clipboard {
+
+// An image as the system clipboard hands it over: RGBA8, rows from the top.
+struct ClipboardImage {
+  std::uint64_t width = 0;
+  std::uint64_t height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+// The system clipboard. Every error is a display text.
+class ClipboardComponent {
+ public:
+  virtual ~ClipboardComponent() = default;
+  virtual std::expected<ClipboardImage, std::string> get_image() = 0;
+  virtual std::expected<void, std::string> set_image(std::uint32_t width, std::uint32_t height,
+                                                     std::span<const std::uint8_t> rgba) = 0;
+  virtual std::expected<void, std::string> set_text(std::string_view text) = 0;
+};
+
+// The desktop's CLIPBOARD selection; callable from any thread while the main loop runs.
+ClipboardComponent& system_clipboard();
+
+// Hands what Plavo owns on the clipboard to the desktop's clipboard manager, so that it stays
+// available after Plavo quits. Called by the start-up code before it leaves the main loop.
+void hand_over_on_exit();
+
+}  // namespace plavo_lib::clipboard

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "json/text.h"
+#include "json/view.h"
+
+// Runs a record reader, written over either view, on JSON text or on a parsed value, and
+// turns its failure into the message the caller passes on.
+namespace plavo_lib::json {
+
+// The text must hold exactly one value, with only white space around it.
+template <class T, class Read>
+expected<T, std::string> read_text(std::string_view text, Read&& read) {
+  auto parsed = parse(text);
+  if (!parsed) return unexpected(message(parsed.error(), text));
+  expected<T, Fail> record = read(TextView(parsed->root));
+  if (!record) return unexpected(message(record.error(), text));
+  if (parsed->trailing) return unexpected(message(Fail{"trailing characters", parsed->trailing}, text));
+  return std::move(*record);
+}
+
+template <class T, class Read>
+expected<T, std::string> read_value(const nlohmann::json& value, Read&& read) {
+  expected<T, Fail> record = read(ValueView(value));
+  if (!record) return unexpected(std::move(record.error().what));
+  return std::move(*record);
+}
+
+}  // namespace plavo_lib::json

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+namespace plavo_lib::platform {
+
+// The home folder recorded for the current user in the user database, if any.
+std::optional<std::filesystem::path> user_profile_folder();
+
+}  // namespace plavo_lib::platform

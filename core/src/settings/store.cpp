@@ -1,0 +1,113 @@
+#include "settings/store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <system_error>
+
+#include "framework/log.h"
+#include "json/utf8.h"
+#include "lib/app_paths.h"
+#include "settings/settings_json.h"
+
+namespace plavo_lib::settings {
+namespace {
+
+std::string system_error(const std::filesystem::path& path, int err) {
+  return path.string() + ": " + std::generic_category().message(err);
+}
+
+// The whole file, or nothing if it cannot be opened or read.
+std::optional<std::string> read_file(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string out;
+  char buf[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return out;
+}
+
+expected<void, std::string> write_durably(const std::filesystem::path& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return unexpected(system_error(path, errno));
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      return unexpected(system_error(path, err));
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (::fsync(fd) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return unexpected(system_error(path, err));
+  }
+  if (::close(fd) != 0) return unexpected(system_error(path, errno));
+  return {};
+}
+
+}  // namespace
+
+std::filesystem::path settings_path() { return config_dir() / "settings.json"; }
+
+Store Store::load(std::filesystem::path path) {
+  Settings settings = default_settings();
+  if (auto text = read_file(path); text && json::valid_utf8(*text)) {
+    if (auto read = read_settings_text(*text)) {
+      settings = std::move(*read);
+    } else {
+      log::target("plavo_lib::settings").warn("{}", "Einstellungen unlesbar, nutze Vorgaben: " + read.error());
+    }
+  }
+  return Store(std::move(path), std::move(settings));
+}
+
+Store::Store(std::filesystem::path path, Settings settings) : path_(std::move(path)), settings_(std::move(settings)) {}
+
+Store::Store(Store&& other) noexcept : path_(std::move(other.path_)) {
+  std::scoped_lock guard(other.lock_);
+  settings_ = std::move(other.settings_);
+}
+
+Settings Store::get() const {
+  std::scoped_lock guard(lock_);
+  return settings_;
+}
+
+expected<void, std::string> Store::save(Settings settings) {
+  const std::filesystem::path folder = path_.parent_path();
+  if (!folder.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return unexpected(folder.string() + ": " + ec.message());
+  }
+  auto bytes = write_settings_pretty(settings);
+  if (!bytes) return unexpected(std::move(bytes.error()));
+
+  std::filesystem::path temporary = path_;
+  temporary.replace_extension("json.tmp");
+  if (auto written = write_durably(temporary, *bytes); !written) return written;
+  if (::rename(temporary.c_str(), path_.c_str()) != 0) return unexpected(system_error(path_, errno));
+
+  std::scoped_lock guard(lock_);
+  settings_ = std::move(settings);
+  return {};
+}
+
+}  // namespace plavo_lib::settings

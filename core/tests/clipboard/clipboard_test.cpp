@@ -1,0 +1,150 @@
+// The clipboard as other programs see it: xclip reads what Plavo offers and offers what Plavo reads.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+
+#include "../output/log_capture.h"
+#include "../output/temp_folder.h"
+#include "capture/image_ops.h"
+#include "clipboard/clipboard.h"
+#include "framework/main_thread.h"
+#include "test_clipboard_manager.h"
+#include "x_tools.h"
+
+namespace {
+
+using plavo_lib::capture::Image;
+using plavo_lib::capture::make_image;
+namespace cb = plavo_lib::clipboard;
+
+// Colours and alpha that differ from pixel to pixel, so any reordering or blending shows.
+Image varied(std::uint32_t width, std::uint32_t height) {
+  std::mt19937 random(width * 31 + height);
+  std::vector<std::uint8_t> pixels(std::size_t{width} * height * 4);
+  for (auto& b : pixels) b = static_cast<std::uint8_t>(random());
+  for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = pixels[i] | 1;  // keep colours meaningful
+  return make_image(width, height, std::move(pixels));
+}
+
+std::vector<std::uint8_t> png_of(const Image& image) { return *plavo_lib::capture::encode_image(image, false); }
+
+Image decoded(const std::vector<std::uint8_t>& bytes) {
+  auto image = plavo_lib::capture::decode_image(bytes);
+  return image ? *image : nullptr;
+}
+
+std::string text_of(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+class Clipboard : public testing::Test {
+ protected:
+  std::string file_with(const std::vector<std::uint8_t>& bytes, const char* name) {
+    const auto path = temp_.path() / name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    return path.string();
+  }
+  TempFolder temp_;
+  LogCapture log_;
+};
+
+TEST_F(Clipboard, ImageIsOfferedAsPngPixelForPixelAndInOtherImageForms) {
+  for (auto [w, h] : {std::pair{1u, 1u}, std::pair{37u, 21u}, std::pair{300u, 200u}}) {
+    const Image image = varied(w, h);
+    cb::copy_image_to_clipboard(png_of(image));
+    const Image got = decoded(clipboard_as("image/png"));
+    ASSERT_NE(got, nullptr) << w << "x" << h;
+    EXPECT_EQ(got->width, w);
+    EXPECT_EQ(got->height, h);
+    EXPECT_EQ(got->pixels, image->pixels) << w << "x" << h;
+  }
+  const std::string targets = text_of(clipboard_as("TARGETS"));
+  for (const char* form : {"image/png", "image/bmp", "image/jpeg", "image/tiff"})
+    EXPECT_NE(targets.find(form), std::string::npos) << form << " in " << targets;
+  EXPECT_TRUE(log_.records().empty());
+}
+
+TEST_F(Clipboard, TextIsOfferedAsUtf8ByteForByte) {
+  for (const std::string text : {"Grüße aus Köln ✓\nzweite Zeile\t€", "", "a"}) {
+    cb::copy_text_to_clipboard(text);
+    EXPECT_EQ(text_of(clipboard_as("UTF8_STRING")), text);
+  }
+  EXPECT_TRUE(log_.records().empty());
+}
+
+TEST_F(Clipboard, ReadsAnImageThatAnotherProgramOffers) {
+  struct Case {
+    const char* target;
+    bool jpeg;
+  };
+  for (const Case c : {Case{"image/png", false}, Case{"image/jpeg", true}}) {
+    const Image image = varied(45, 30);
+    const auto encoded = *plavo_lib::capture::encode_image(image, c.jpeg);
+    XclipSource source(c.target, file_with(encoded, "offered"));
+    const auto png = cb::read_clipboard_image();
+    ASSERT_TRUE(png.has_value()) << c.target;
+    ASSERT_TRUE(png->size() > 8 && (*png)[1] == 'P') << "PNG signature";
+    const Image got = decoded(*png);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->width, 45u);
+    EXPECT_EQ(got->height, 30u);
+    // JPEG arrives as the decoder shows it: opaque, colours of the JPEG.
+    EXPECT_EQ(got->pixels, c.jpeg ? decoded(encoded)->pixels : image->pixels) << c.target;
+  }
+  EXPECT_TRUE(log_.records().empty());
+}
+
+TEST_F(Clipboard, OneByOnePixelImageReadsAsAOnePixelPng) {
+  const Image pixel = make_image(1, 1, {10, 20, 30, 128});
+  XclipSource source("image/png", file_with(png_of(pixel), "pixel.png"));
+  const auto png = cb::read_clipboard_image();
+  ASSERT_TRUE(png.has_value());
+  EXPECT_EQ(decoded(*png)->pixels, pixel->pixels);
+}
+
+TEST_F(Clipboard, TextOnlyOrEmptyClipboardGivesNoImageAndLogsNothing) {
+  {
+    XclipSource source("UTF8_STRING", file_with({'n', 'u', 'r', ' ', 'T', 'e', 'x', 't'}, "text"));
+    EXPECT_EQ(text_of(clipboard_as("UTF8_STRING")), "nur Text");
+    EXPECT_FALSE(cb::read_clipboard_image().has_value());
+  }
+  // xclip has gone: nobody owns the selection.
+  EXPECT_FALSE(cb::read_clipboard_image().has_value());
+  EXPECT_TRUE(log_.records().empty());
+}
+
+TEST_F(Clipboard, BytesThatAreNoImageLeaveTheClipboardAndWarnOnce) {
+  cb::copy_text_to_clipboard("vorher");
+  const std::string not_an_image = "kein Bild";
+  cb::copy_image_to_clipboard(std::vector<std::uint8_t>(not_an_image.begin(), not_an_image.end()));
+  EXPECT_EQ(text_of(clipboard_as("UTF8_STRING")), "vorher");
+  EXPECT_EQ(log_.records(), std::vector<std::string>{"plavo_lib::clipboard::win|warning|Zwischenablage: Bild nicht lesbar"});
+}
+
+TEST_F(Clipboard, WritesFromTheMainThreadToo) {
+  std::promise<void> done;
+  plavo_lib::framework::post_to_main([&] {
+    cb::copy_text_to_clipboard("vom Hauptfaden");
+    done.set_value();
+  });
+  done.get_future().wait();
+  EXPECT_EQ(text_of(clipboard_as("UTF8_STRING")), "vom Hauptfaden");
+}
+
+TEST_F(Clipboard, HandOverGivesTheClipboardManagerImageAndText) {
+  TestClipboardManager manager;
+  auto saved = manager.saved();
+  const Image image = varied(64, 48);
+  cb::copy_image_to_clipboard(png_of(image));
+  cb::hand_over_on_exit();
+  ASSERT_EQ(saved.wait_for(std::chrono::seconds(15)), std::future_status::ready);
+  const auto forms = saved.get();
+  ASSERT_TRUE(forms.contains("image/png"));
+  const Image got = decoded(std::vector<std::uint8_t>(forms.at("image/png").begin(), forms.at("image/png").end()));
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(got->pixels, image->pixels);
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+// With no reachable session bus, a notification fails and leaves one Warn record, nothing more.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "log_capture.h"
+#include "output/notify.h"
+
+namespace {
+
+TEST(Notify, UnreachableServerLeavesOnlyAWarnRecord) {
+  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/plavo-bus", 1);
+  LogCapture log;
+  plavo_lib::output::notify("Gespeichert", "/tmp/x.png");
+  const auto records = log.records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_TRUE(records[0].starts_with("plavo_lib::output|warning|Benachrichtigung fehlgeschlagen: ")) << records[0];
+  EXPECT_GT(records[0].size(), std::string("plavo_lib::output|warning|Benachrichtigung fehlgeschlagen: ").size());
+}
+
+}  // namespace
