@@ -5,6 +5,7 @@
 #include <tesseract/resultiterator.h>
 
 #include "ocr/text_engine.h"
+#include "ocr/utf8_text.h"
 
 namespace plavo_lib::ocr {
 
@@ -62,9 +63,9 @@ expected<std::vector<std::string>, std::string> recognize_text_lines(const captu
     if (it->Empty(tesseract::RIL_TEXTLINE)) continue;
     std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
     if (!text) continue;
-    std::string line(text.get());
-    while (!line.empty() && line.back() == '\n') line.pop_back();
-    lines.push_back(std::move(line));
+    std::string_view line(text.get());
+    while (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    lines.push_back(valid_utf8_text(line));
   } while (it->Next(tesseract::RIL_TEXTLINE));
   return lines;
 }

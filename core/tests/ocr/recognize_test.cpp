@@ -1,6 +1,7 @@
 // Recognition with the real engines: Tesseract reads rendered text, ZXing finds QR codes.
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -47,6 +48,22 @@ TEST(RecognizeImage, ReadsAnEnglishLineWithAnUnknownLocale) {
   const auto recognition = recognize_image(share(render_text("Hello World 123", 500, 90)));
   ASSERT_TRUE(recognition) << recognition.error();
   EXPECT_THAT(recognition->lines, ElementsAre("Hello World 123"));
+}
+
+TEST(RecognizeImage, RunsAtTheSameTimeShareNothing) {
+  Locale locale("de_DE.UTF-8");
+  const std::vector<std::string> texts{"Erster Auftrag", "Zweiter Auftrag", "Dritter Auftrag"};
+  std::vector<expected<Recognition, OcrError>> results(texts.size(), unexpected(OcrError{"nicht gelaufen"}));
+  {
+    std::vector<std::jthread> runs;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      runs.emplace_back([&, i] { results[i] = recognize_image(share(render_text(texts[i], 500, 90))); });
+    }
+  }
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    ASSERT_TRUE(results[i]) << results[i].error();
+    EXPECT_THAT(results[i]->lines, ElementsAre(texts[i]));
+  }
 }
 
 TEST(RecognizeAndCopy, JoinsAHyphenatedWordAcrossLinesWhenAsked) {

@@ -9,6 +9,7 @@
 #include "ocr/languages.h"
 #include "ocr/ocr_error.h"
 #include "ocr/qr.h"
+#include "ocr/utf8_text.h"
 #include "recorded_steps.h"
 
 namespace plavo_lib::ocr {
@@ -82,6 +83,13 @@ TEST(OcrPreview, CutsAfter120CharactersCountingCodePoints) {
   EXPECT_EQ(ocr_preview(repeat("😀", 120)), repeat("😀", 120));  // outside the BMP: one character each
   EXPECT_EQ(ocr_preview(repeat("😀", 121)), repeat("😀", 120) + "…");
   EXPECT_EQ(ocr_preview(""), "");
+}
+
+TEST(ValidUtf8Text, ReplacesEachByteThatStartsNoSequence) {
+  EXPECT_EQ(valid_utf8_text("Grüße 😀"), "Grüße 😀");
+  EXPECT_EQ(valid_utf8_text("a\xFF" "b"), "a\uFFFD" "b");
+  EXPECT_EQ(valid_utf8_text("\xED\xA0\x80"), "\uFFFD\uFFFD\uFFFD");  // an encoded surrogate
+  EXPECT_EQ(valid_utf8_text("ende\xC3"), "ende\uFFFD");                // cut short
 }
 
 struct CopyCase {
