@@ -21,7 +21,8 @@ struct CopySteps {
   std::function<void(const std::string& title, const std::string& body)> notify;
 };
 
-// The settings store, the system clipboard and the desktop notifications.
+// The settings store (which must outlive the steps), the system clipboard and the desktop
+// notifications.
 CopySteps desktop_copy_steps(const settings::Store& store);
 
 // Copies the text of a recognition and announces it: QR contents win over the lines; nothing
