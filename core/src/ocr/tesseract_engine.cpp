@@ -1,3 +1,5 @@
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -46,6 +48,11 @@ std::vector<std::string> installed_ocr_languages() {
 
 expected<std::vector<std::string>, std::string> recognize_text_lines(const capture::RgbaImage& image,
                                                                      const std::vector<std::string>& languages) {
+  const std::uint64_t row_bytes = std::uint64_t{image.width} * 4;
+  if (row_bytes > static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ||
+      image.height > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
+    return unexpected(std::string("Das Bild ist zu groß für die Texterkennung"));
+  }
   silence_engine_output();
   const std::string joined = join_languages(languages);
   tesseract::TessBaseAPI api;
@@ -53,7 +60,7 @@ expected<std::vector<std::string>, std::string> recognize_text_lines(const captu
     return unexpected(std::string("Die Sprachdaten \"") + joined + "\" konnten nicht geladen werden");
   }
   api.SetImage(image.pixels.data(), static_cast<int>(image.width), static_cast<int>(image.height), 4,
-               static_cast<int>(image.width) * 4);
+               static_cast<int>(row_bytes));
   if (api.Recognize(nullptr) != 0) return unexpected(std::string("Die Texterkennung ist gescheitert"));
 
   std::vector<std::string> lines;
