@@ -9,6 +9,7 @@
 #include "fixtures.h"
 #include "ocr/copy.h"
 #include "ocr/recognize.h"
+#include "ocr/text_engine.h"
 #include "recorded_steps.h"
 
 namespace plavo_lib::ocr {
@@ -155,6 +156,10 @@ TEST(RecognizeImage, RejectsImagesItCannotHandTheEngine) {
     ASSERT_FALSE(recognition) << message;
     EXPECT_EQ(recognition.error(), OcrError{message});
   }
+  // Rows whose byte count the engine cannot hold: refused before any pixel is read.
+  const auto too_wide = recognize_text_lines({1u << 29, 1, {}}, {"eng"});
+  ASSERT_FALSE(too_wide);
+  EXPECT_EQ(too_wide.error(), "Das Bild ist zu groß für die Texterkennung");
 }
 
 }  // namespace
