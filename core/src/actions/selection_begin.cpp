@@ -55,7 +55,8 @@ expected<void, std::string> begin_selection(framework::App& app, SelectionMode m
                                             capture::CaptureSource& source) {
   auto session = app.state<Session>();
   auto shots = app.state<shots::Shots>();
-  if (!session || !shots) return unexpected(std::string("Auswahl ist nicht eingerichtet"));
+  if (!session) return unexpected(std::string("Auswahlzustand nicht verfügbar"));
+  if (!shots) return unexpected(std::string("Aufnahmespeicher nicht verfügbar"));
   if (!session->try_mark_start()) return {};
   StartMark mark(*session);
 

@@ -7,12 +7,12 @@
 
 #include "actions/delivery.h"
 #include "actions/selection.h"
+#include "actions/worker.h"
 #include "capture/capture.h"
 #include "capture/image_ops.h"
 #include "framework/app.h"
 #include "framework/log.h"
 #include "ocr/copy.h"
-#include "output/notify.h"
 #include "settings/store.h"
 #include "shots/shots.h"
 #include "windows/windows.h"
@@ -21,6 +21,12 @@ namespace plavo_lib::actions {
 namespace {
 
 constexpr auto kOverlaysGone = std::chrono::milliseconds(60);
+
+void remove_frozen(framework::App& app, const std::vector<std::uint32_t>& frozen) {
+  if (auto shots = app.state<shots::Shots>()) {
+    for (auto id : frozen) shots->remove_shot(id);
+  }
+}
 
 }  // namespace
 
@@ -34,7 +40,7 @@ expected<void, std::string> finish_area_selection(framework::App& app, settings:
 
   if (mode == settings::SelectionMode::Ocr) {
     auto store = app.state<settings::Store>();
-    if (!store) return unexpected(std::string("Einstellungen sind nicht geladen"));
+    if (!store) return unexpected(std::string("Einstellungen nicht verfügbar"));
     auto recognised = ocr::recognize_and_copy(ocr::desktop_copy_steps(*store), (*area)->image);
     if (!recognised) return unexpected(ocr::ocr_error_text(recognised.error()));
     return {};
@@ -56,21 +62,16 @@ expected<void, std::string> capture_window_by_id(framework::App& app, std::uint3
 void finish_overlay_selection(framework::App& app, const settings::Selection& selection,
                               const std::optional<settings::Overlay>& caller, settings::SelectionMode mode,
                               const std::vector<std::uint32_t>& frozen) {
-  expected<void, std::string> result;
-  if (const auto* area = std::get_if<settings::Selection::Area>(&selection.kind)) {
-    if (caller) result = finish_area_selection(app, mode, *caller, area->rect);
-  } else if (const auto* window = std::get_if<settings::Selection::Window>(&selection.kind)) {
-    result = capture_window_by_id(app, window->id, capture::default_capture_source());
-  }
-  if (auto shots = app.state<shots::Shots>()) {
-    for (auto id : frozen) shots->remove_shot(id);
-  }
-  if (!result) report_capture_failure(result.error());
-}
-
-void report_capture_failure(const std::string& text) {
-  log::target("plavo_lib::actions").error("{}", text);
-  output::notify("Aufnahme fehlgeschlagen", text);
+  run_worker_body(app, [&](framework::App& on) -> expected<void, std::string> {
+    expected<void, std::string> result;
+    if (const auto* area = std::get_if<settings::Selection::Area>(&selection.kind)) {
+      if (caller) result = finish_area_selection(on, mode, *caller, area->rect);
+    } else if (const auto* window = std::get_if<settings::Selection::Window>(&selection.kind)) {
+      result = capture_window_by_id(on, window->id, capture::default_capture_source());
+    }
+    remove_frozen(on, frozen);
+    return result;
+  });
 }
 
 void overlay_finish(const settings::Selection& selection, const framework::Window& window, framework::App& app) {
@@ -92,9 +93,7 @@ void overlay_finish(const settings::Selection& selection, const framework::Windo
   } catch (const std::system_error& e) {
     // The choice cannot be carried out; its frozen shots must not stay behind.
     log::target("plavo_lib::actions").error("Auswahl konnte nicht abgeschlossen werden: {}", e.what());
-    if (auto shots = app.state<shots::Shots>()) {
-      for (auto id : frozen) shots->remove_shot(id);
-    }
+    remove_frozen(app, frozen);
   }
 }
 

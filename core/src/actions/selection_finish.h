@@ -25,13 +25,9 @@ expected<void, std::string> finish_area_selection(framework::App& app, settings:
 expected<void, std::string> capture_window_by_id(framework::App& app, std::uint32_t id,
                                                  capture::CaptureSource& source);
 
-// Runs the choice, then removes the frozen shots, then reports an error as a failed capture.
+// Runs the choice, then removes the frozen shots, then reports an error as a failed capture does.
 void finish_overlay_selection(framework::App& app, const settings::Selection& selection,
                               const std::optional<settings::Overlay>& caller, settings::SelectionMode mode,
                               const std::vector<std::uint32_t>& frozen);
-
-// A failed capture: an Error record under plavo_lib::actions and the notification
-// "Aufnahme fehlgeschlagen" with the text.
-void report_capture_failure(const std::string& text);
 
 }  // namespace plavo_lib::actions
