@@ -3,6 +3,7 @@
 
 #include "actions/selection_finish.h"
 #include "capture/capture.h"
+#include "capture/fake_capture_source.h"
 #include "selection_fixture.h"
 
 namespace plavo_lib::actions::testing {
@@ -46,6 +47,7 @@ TEST_F(Finishing, CancelClosesTheOverlaysRemovesTheFrozenShotsAndAnswersOnce) {
   finish({Cancel{}}, left);
   ASSERT_TRUE(finished());
   EXPECT_FALSE(session->inspect([](const ActiveSelection&) { return true; }));
+  EXPECT_EQ(overlay_info(*right_window, app), std::nullopt);
   // The other overlay's late finish does nothing.
   overlay_finish({Area{{0, 0, 50, 50}}}, *right_window, app);
   plavo_test::pump_for(300ms);
@@ -77,6 +79,37 @@ TEST_F(Finishing, AnAreaDeliversTheFrozenPixelsAndRepeatingCropsThemAgain) {
   EXPECT_NE(*repeated, *delivered);
   EXPECT_EQ((*repeated)->width, 100u);
   EXPECT_EQ(pattern_mismatch(**repeated, 1920 + 11, 20), "");
+}
+
+TEST_F(Finishing, RepeatingCropsTheRememberedRectangleFromTheDisplayCapturedAgain) {
+  // Unplugged displays and a smaller monitor cannot be made on the virtual server.
+  capture::testing::FakeCaptureSource desktop_now;
+  desktop_now.display_list = {{.id = 5, .x = 0, .y = 0, .width = 800, .height = 600, .scale = 2.0f, .primary = true}};
+  desktop_now.pointer_position = capture::PhysicalPoint{100, 100};
+  struct Case {
+    LastArea remembered;
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> delivered;  // pixel size, or the crop fails
+  };
+  const Case cases[] = {
+      {{77, {10, 10, 100.3, 50}}, {{201, 100}}},  // display 77 is gone: the one under the pointer
+      {{5, {410, 10, 20, 20}}, std::nullopt},     // beyond the 400 × 300 units captured now
+  };
+  for (const auto& c : cases) {
+    session->set_last_area(c.remembered);
+    const auto before = shots->current_shot_info();
+    auto repeated = on_worker([&] { return repeat_last_area(app, desktop_now); });
+    if (c.delivered) {
+      ASSERT_TRUE(repeated) << repeated.error();
+      auto now = shots->current_shot_info();
+      ASSERT_TRUE(now && now != before);
+      EXPECT_EQ(std::pair(std::uint32_t(now->width), std::uint32_t(now->height)), *c.delivered);
+      EXPECT_EQ(now->scale, 2);
+    } else {
+      ASSERT_FALSE(repeated);
+      EXPECT_EQ(repeated.error(), "Bild konnte nicht verarbeitet werden");
+      EXPECT_EQ(shots->current_shot_info(), before);
+    }
+  }
 }
 
 TEST_F(Finishing, BelowOneLogicalUnitNothingIsDeliveredOrRemembered) {

@@ -44,6 +44,11 @@ TEST_F(Selection, EveryDisplayIsFrozenAndItsPageFindsItsOverlayOnLoad) {
                                                  std::to_string(int(frame.height)) + R"(},"scale":1.0},"windows":[]})"));
   }
 
+  // A window that is none of the overlays is not answered.
+  auto pin = app.build_window(windows::window_config("pin-7", {10, 10, 50, 50}));
+  ASSERT_TRUE(pin);
+  EXPECT_EQ(overlay_info(**pin, app), std::nullopt);
+
   // A second start while the selection is open is ignored: no new frozen shot, the same windows.
   auto first_window = app.get_window(list[0].label);
   ASSERT_TRUE(begin(SelectionMode::Window));
