@@ -175,17 +175,19 @@ TEST_F(X11Capture, ListsCapturableWindowsFrontMostFirst) {
   EXPECT_EQ(plain.frame.height, 40);
 
   // The frame places the window: the window's own colour lies inside its decoration there.
-  // The window manager maps and draws in its own time, so the screen is read until it shows it.
-  desktop.warp_pointer(10, 10);
+  // The window manager places and draws in its own time (on either monitor), so the display under
+  // the window is read until it shows the window where its frame says.
   std::uint32_t seen = 0;
   EXPECT_TRUE(eventually([&] {
     auto now = list_windows();
-    auto screen = capture_display_at_cursor();
-    if (!now || !screen) return false;
+    if (!now) return false;
     auto it = std::ranges::find(*now, big, &WindowEntry::id);
     if (it == now->end()) return false;
-    seen = rgba_at(screen->image, static_cast<std::uint32_t>(it->frame.x) + e.left + 5,
-                   static_cast<std::uint32_t>(it->frame.y) + e.top + 5);
+    desktop.warp_pointer(static_cast<std::int16_t>(it->frame.x + e.left + 5), static_cast<std::int16_t>(it->frame.y + e.top + 5));
+    auto screen = capture_display_at_cursor();
+    if (!screen) return false;
+    seen = rgba_at(screen->image, static_cast<std::uint32_t>(it->frame.x - screen->frame.x) + e.left + 5,
+                   static_cast<std::uint32_t>(it->frame.y - screen->frame.y) + e.top + 5);
     return seen == rgba_of(0xc04020);
   })) << "last pixel " << std::hex << seen;
   auto shot = capture_window(big);
