@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "framework/log.h"
+#include "shots/shots.h"
 
 namespace plavo_lib {
 
@@ -29,11 +30,8 @@ void on_window_event(framework::Window& window, framework::WindowEvent& event) {
     event.prevent_close();
     if (auto hidden = window.hide(); !hidden) log::target("plavo_lib").error("{}", hidden.error());
   } else if (event.kind == Kind::destroyed) {
-    if (auto id = pin_shot_id(label)) {
-      // The shot store (core/src/shots) drops the pinned shot here once it is registered:
-      // window.app().state<shots::Shots>()->remove_shot(*id);
-      (void)id;
-    }
+    if (auto id = pin_shot_id(label))
+      if (auto shots = window.app().state<shots::Shots>()) shots->remove_shot(*id);
   }
 }
 

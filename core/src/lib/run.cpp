@@ -1,6 +1,7 @@
 #include "lib/run.h"
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "lib/lifecycle.h"
 #include "lib/manifest.h"
 #include "lib/setup.h"
+#include "shots/shots.h"
 
 namespace plavo_lib {
 namespace {
@@ -39,8 +41,7 @@ int run(int argc, char** argv) {
       .plugin({.name = "global-shortcut"})
       .plugin(framework::dialog_plugin())
       .plugin({.name = "notification"});
-  // The shot store (core/src/shots) and then the selection state (core/src/actions) are placed
-  // here, both empty: builder.manage(std::make_shared<shots::Shots>()); ...
+  builder.manage(std::make_shared<shots::Shots>());
   builder.manage(std::make_shared<actions::Session>());
   builder
       .on_menu_event([](framework::App&, std::string_view) {

@@ -4,6 +4,9 @@
 
 #include "framework/errors.h"
 #include "support/test_app.h"
+#include "support/x11_props.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -166,6 +169,36 @@ TEST_F(IpcPage, FocusReachesTheWindowsOwnListeners) {
     return false;
   }, std::chrono::seconds(5)));
   for (auto& e : harness.reports("pin-1", "event")) EXPECT_EQ(e["handler"], 8);
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop's file dialog answers the page: the chosen path, or null when cancelled.
+TEST_F(IpcPage, SaveDialogAnswersTheChosenPathOrNull) {
+  std::filesystem::create_directories("/tmp/plavo-dialog-test");
+  harness.open("editor");
+  struct Case {
+    const char* key;
+    json answer;
+  };
+  const Case cases[] = {{"Return", "/tmp/plavo-dialog-test/Bild 1.png"}, {"Escape", nullptr}};
+  for (const auto& c : cases) {
+    harness.clear_report("editor", "saveDialog");
+    harness.app().get_window("editor")->eval("window.runCase('saveDialog')");
+    std::uint64_t dialog = 0;
+    ASSERT_TRUE(plavo_test::pump_until([&] { return (dialog = plavo_test::find_window("Speichern unter")) != 0; },
+                                       std::chrono::seconds(10)))
+        << harness.report("editor", "saveDialog").dump();
+    plavo_test::pump_for(std::chrono::milliseconds(500));
+    plavo_test::run_command("xdotool windowactivate --sync " + std::to_string(dialog) + " key " + c.key);
+    ASSERT_TRUE(plavo_test::pump_until([&] { return !harness.report("editor", "saveDialog").is_null(); },
+                                       std::chrono::seconds(10)))
+        << c.key;
+    EXPECT_EQ(harness.report("editor", "saveDialog"), (json{{"status", 200}, {"data", c.answer}})) << c.key;
+  }
+  std::filesystem::remove_all("/tmp/plavo-dialog-test");
 }
 
 }  // namespace

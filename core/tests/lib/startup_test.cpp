@@ -97,8 +97,8 @@ TEST_F(Startup, FirstStartSavesGreetsAndOutlivesItsLastWindow) {
     Plavo plavo(config, state, output);
     ASSERT_TRUE(wait_for([&] { return slurp(settings_file).find("\"welcomeShown\": true") != std::string::npos; }, 20s))
         << slurp(output);
-    ASSERT_TRUE(wait_for([&] { return welcome() != 0; }, 20s)) << slurp(output);
-    auto id = welcome();
+    std::uint64_t id = 0;
+    ASSERT_TRUE(wait_for([&] { return (id = welcome()) != 0; }, 20s)) << slurp(output);
     ASSERT_TRUE(wait_for([&] { return plavo_test::x_geometry(id) && plavo_test::x_geometry(id)->viewable; }, 10s));
     EXPECT_TRUE(fs::exists(state / "de.plavo.Plavo" / "logs" / "plavo.log"));
 

@@ -69,3 +69,65 @@ TEST(RunEvents, LastWindowClosingKeepsTheLoopAndAnExitCodeEndsIt) {
 }
 
 }  // namespace
+
+#include "lib/command_table.h"
+#include "shots/shots.h"
+
+namespace {
+
+using plavo_lib::shots::Shots;
+
+std::unique_ptr<App> app_with_shots(std::shared_ptr<Shots> shots) {
+  AppBuilder builder;
+  builder.manage(shots).on_window_event(plavo_lib::on_window_event).invoke_handler(plavo_lib::invoke_dispatch);
+  auto app = builder.build(plavo_lib::app_context(plavo_test::test_assets()));
+  EXPECT_TRUE(app) << app.error();
+  return std::move(*app);
+}
+
+TEST(WindowEvents, DestroyedPinDropsItsShotUnlessCurrent) {
+  auto shots = std::make_shared<Shots>();
+  auto image = plavo_lib::capture::make_image(1, 1, {0, 0, 0, 255});
+  auto pinned = shots->insert_shot(image, 1, {1});
+  auto current = shots->insert_shot(image, 1, {2});
+  shots->make_current(current.id);
+  auto app = app_with_shots(shots);
+  for (auto id : {pinned.id, current.id}) {
+    ASSERT_TRUE(plavo_lib::windows::open_pin(*app, id, {0, 0, 50, 50}));
+    auto window = app->get_window("pin-" + std::to_string(id));
+    ASSERT_TRUE(window->destroy());
+    ASSERT_TRUE(pump_until([&] { return !window->alive(); }, 5s));
+  }
+  EXPECT_FALSE(shots->shot_info(pinned.id));
+  EXPECT_TRUE(shots->shot_info(current.id));
+}
+
+TEST(CommandTable, ShotInfoAnswersTheRecordOrNull) {
+  auto shots = std::make_shared<Shots>();
+  auto info = shots->insert_shot(plavo_lib::capture::make_image(2, 1, std::vector<std::uint8_t>(8)), 1.5, {1});
+  auto app = app_with_shots(shots);
+  struct Case {
+    nlohmann::json body;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {{{"id", info.id}}, R"({"id":1,"width":2,"height":1,"scale":1.5})"},
+      {{{"id", 99}}, "null"},
+  };
+  for (const auto& c : cases) {
+    std::optional<plavo_lib::framework::Answer> got;
+    plavo_lib::framework::Invoke call;
+    call.command = "shot_info";
+    call.body = c.body;
+    call.app = app.get();
+    call.responder = plavo_lib::framework::Responder([&](plavo_lib::framework::Answer a) { got = std::move(a); });
+    ASSERT_TRUE(plavo_lib::invoke_dispatch(call));
+    ASSERT_TRUE(got);
+    if (auto* text = std::get_if<plavo_lib::framework::JsonText>(&*got))
+      EXPECT_EQ(text->text, c.answer);
+    else
+      EXPECT_EQ(std::get<nlohmann::json>(*got).dump(), c.answer);
+  }
+}
+
+}  // namespace

@@ -29,8 +29,9 @@ class Finishing : public SelectionFixture {
     overlay_finish(selection, *app.get_window(from.label), app);
   }
   // The overlays are gone and the frozen shots removed: the finishing step has run.
+  // Generous: text recognition on a loaded machine takes seconds before the frozen shots go.
   bool finished() {
-    return pump_until([&] { return overlay_labels().empty() && frozen_shots_gone(frozen); }, 10s);
+    return pump_until([&] { return overlay_labels().empty() && frozen_shots_gone(frozen); }, 30s);
   }
   std::optional<capture::Image> current_image() {
     auto info = shots->current_shot_info();

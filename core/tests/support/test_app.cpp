@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "framework/dialog.h"
 #include "lib/manifest.h"
 
 namespace plavo_test {
@@ -28,6 +29,7 @@ PageHarness::PageHarness(plavo_lib::framework::AssetTable assets, plavo_lib::fra
     : extra_(std::move(extra)) {
   auto context = plavo_lib::app_context(assets);
   plavo_lib::framework::AppBuilder builder;
+  builder.plugin(plavo_lib::framework::dialog_plugin());
   builder.invoke_handler([this](Invoke& call) { return handle(call); });
   auto built = builder.build(std::move(context));
   if (!built) throw std::runtime_error(built.error());

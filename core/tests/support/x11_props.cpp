@@ -19,10 +19,20 @@ std::string run_command(const std::string& command) {
   return out;
 }
 
-std::string xprop(std::uint64_t id) { return run_command("xprop -id " + std::to_string(id) + " 2>&1"); }
+namespace {
+
+// xprop and xwininfo wait for a click when given no window; every read is bounded in time too.
+std::string x_read(const std::string& tool, std::uint64_t id, const std::string& rest = "") {
+  if (id == 0) return "";
+  return run_command("timeout 5 " + tool + " -id " + std::to_string(id) + rest + " 2>&1");
+}
+
+}  // namespace
+
+std::string xprop(std::uint64_t id) { return x_read("xprop", id); }
 
 std::optional<XGeometry> x_geometry(std::uint64_t id) {
-  auto text = run_command("xwininfo -id " + std::to_string(id) + " 2>&1");
+  auto text = x_read("xwininfo", id);
   auto number = [&](const char* key) -> std::optional<int> {
     std::smatch m;
     if (!std::regex_search(text, m, std::regex(std::string(key) + R"(:\s+(-?\d+))"))) return std::nullopt;
@@ -35,7 +45,7 @@ std::optional<XGeometry> x_geometry(std::uint64_t id) {
 }
 
 std::vector<std::string> net_wm_state(std::uint64_t id) {
-  auto text = run_command("xprop -id " + std::to_string(id) + " _NET_WM_STATE 2>&1");
+  auto text = x_read("xprop", id, " _NET_WM_STATE");
   std::vector<std::string> out;
   std::regex atom(R"(_NET_WM_STATE_[A-Z_]+)");
   for (auto it = std::sregex_iterator(text.begin(), text.end(), atom); it != std::sregex_iterator(); ++it)
@@ -44,7 +54,7 @@ std::vector<std::string> net_wm_state(std::uint64_t id) {
 }
 
 std::vector<unsigned long> motif_hints(std::uint64_t id) {
-  auto text = run_command("xprop -id " + std::to_string(id) + " _MOTIF_WM_HINTS 2>&1");
+  auto text = x_read("xprop", id, " _MOTIF_WM_HINTS");
   std::vector<unsigned long> out;
   auto eq = text.find(" = ");
   if (eq == std::string::npos) return out;
@@ -71,7 +81,7 @@ bool request_close(std::uint64_t id) {
 }
 
 std::uint64_t find_window(const std::string& name) {
-  auto out = run_command("xdotool search --name '^" + name + "$' 2>/dev/null");
+  auto out = run_command("timeout 5 xdotool search --name '^" + name + "$' 2>/dev/null");
   return out.empty() ? 0 : std::stoull(out);
 }
 

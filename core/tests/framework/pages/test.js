@@ -30,6 +30,20 @@ const cases = {
     for (let i = 0; same && i < size; i++) same = answer.data[i] === bytes[i];
     return { status: answer.status, length: answer.data.length, same };
   },
+  async rawTimed() {
+    const size = 33 * 1024 * 1024;
+    const bytes = new Uint8Array(size);
+    for (let i = 0; i < size; i++) bytes[i] = i & 255;
+    const times = [];
+    for (let round = 0; round < 7; round++) {
+      const start = performance.now();
+      const answer = await call("echo_raw", bytes);
+      times.push(performance.now() - start);
+      if (answer.data.length !== size) return { error: answer.data.length };
+    }
+    times.sort((a, b) => a - b);
+    return { medianMs: times[3] };
+  },
   async params() {
     const header = encodeURIComponent(JSON.stringify({ path: "/tmp/Bilder/Müll ü 東京.png", scale: 2 }));
     return call("echo_params", new Uint8Array([0, 1, 254, 255]), { "x-params": header });
@@ -86,6 +100,16 @@ const cases = {
   async emitTo() {
     return call("plugin:event|emit_to", { target: "pin-2", event: "ping", payload: "nur pin-2" });
   },
+  async saveDialog() {
+    return call("plugin:dialog|save", {
+      title: "Speichern unter",
+      defaultPath: "/tmp/plavo-dialog-test/Bild 1.png",
+      filters: [{ name: "PNG-Bild", extensions: ["png"] }],
+    });
+  },
+  async openDialog() {
+    return call("plugin:dialog|open", { title: "Öffnen", multiple: true, directory: false });
+  },
   async navigate() {
     setTimeout(() => {
       location.href = "http://127.0.0.1:9/fremd.html";
@@ -106,3 +130,4 @@ window.runCase = async (name) => {
 };
 
 report("loaded", { label: plavo.label, ipc: plavo.ipc });
+requestAnimationFrame(() => requestAnimationFrame(() => report("painted", { at: performance.now() })));
