@@ -34,6 +34,13 @@ class DirectCapture : public plavo_test::ActionSession {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), png->size());
     return path;
   }
+  // Keys typed into the file dialog as a user would, while the main loop runs it.
+  void type_into_dialog(const std::string& keys) {
+    beside_loop([&] {
+      auto id = output_text("xdotool search --onlyvisible --name '^Bild öffnen$' | head -n1 | tr -d '\\n'");
+      return output_text("xdotool windowactivate --sync " + id + " sleep 0.3 " + keys + " >/dev/null 2>&1");
+    });
+  }
   std::vector<std::string> error_records() {
     std::vector<std::string> errors;
     for (auto& r : log.records())
@@ -164,6 +171,33 @@ TEST_F(DirectCapture, ShowAppOpensTheEditorAboveOthersWhenAsked) {
     return output_text("xprop -id " + id + " _NET_WM_STATE").find("_NET_WM_STATE_ABOVE") != std::string::npos;
   }));
   EXPECT_TRUE(error_records().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DirectCapture, OpenFileDialogCancelledDoesNothingAndAChosenFileOpens) {
+  auto image = plavo_test::solid_image(9, 6, 40, 50, 60);
+  auto path = png_file(image);
+
+  dispatch_action(app, Action::OpenFile);
+  ASSERT_TRUE(wait_for([] { return plavo_test::window_shown("Bild öffnen"); }));
+  type_into_dialog("key Escape");
+  ASSERT_TRUE(wait_for([] { return !plavo_test::window_shown("Bild öffnen"); }));
+  plavo_test::pump_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(shots->current_shot_info());
+  EXPECT_TRUE(plavo_test::notifications().empty());
+  EXPECT_TRUE(error_records().empty());
+
+  dispatch_action(app, Action::OpenFile);
+  ASSERT_TRUE(wait_for([] { return plavo_test::window_shown("Bild öffnen"); }));
+  type_into_dialog("key ctrl+l");
+  type_into_dialog("type --delay 20 '" + path.string() + "'");
+  type_into_dialog("key Return");
+  ASSERT_TRUE(wait_current(1));
+  EXPECT_EQ(shots->shot_image(1)->first->pixels, image->pixels);
+  EXPECT_TRUE(wait_for([] { return plavo_test::window_shown("Plavo"); }));
 }
 
 }  // namespace
