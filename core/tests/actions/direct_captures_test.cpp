@@ -1,6 +1,10 @@
 // The captures that need no selection and the action dispatch, on the virtual desktop.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -198,6 +202,45 @@ TEST_F(DirectCapture, OpenFileDialogCancelledDoesNothingAndAChosenFileOpens) {
   ASSERT_TRUE(wait_current(1));
   EXPECT_EQ(shots->shot_image(1)->first->pixels, image->pixels);
   EXPECT_TRUE(wait_for([] { return plavo_test::window_shown("Plavo"); }));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DirectCapture, ActiveWindowOfAnotherProgramIsDelivered) {
+  pid_t pid = -1;
+  char* argv[] = {const_cast<char*>("xmessage"), const_cast<char*>("-geometry"), const_cast<char*>("320x180+200+150"),
+                  const_cast<char*>("Fremdes Fenster"), nullptr};
+  ASSERT_EQ(posix_spawnp(&pid, "xmessage", nullptr, nullptr, argv, environ), 0);
+  ASSERT_TRUE(wait_for([] { return !output_text("xdotool search --onlyvisible --class Xmessage").empty(); }));
+  plavo_test::pump_for(std::chrono::milliseconds(300));
+
+  dispatch_action(app, Action::CaptureActiveWindow);
+  bool delivered = wait_current(1);
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  ASSERT_TRUE(delivered);
+  auto [image, scale] = *shots->shot_image(1);
+  // The client area at least, with whatever frame the window manager adds.
+  EXPECT_GE(image->width, 320u);
+  EXPECT_GE(image->height, 180u);
+  EXPECT_LT(image->width, 400u);
+  EXPECT_EQ(scale, 1);
+  EXPECT_TRUE(wait_for([] { return plavo_test::window_shown("Plavo"); }));
+}
+
+TEST(DispatchOnTheCallersThread, AFailingShowAppIsOnlyLogged) {
+  LogCapture log;
+  plavo_test::PageHarness harness;  // no settings store in this application
+  plavo_test::clear_notifications();
+  dispatch_action(harness.app(), Action::ShowApp);
+  auto records = log.records();
+  EXPECT_NE(std::find(records.begin(), records.end(), "plavo_lib::actions|error|Einstellungen nicht verfügbar"),
+            records.end());
+  plavo_test::pump_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(plavo_test::notifications().empty());
+  EXPECT_FALSE(plavo_test::window_shown("Plavo"));
 }
 
 }  // namespace
