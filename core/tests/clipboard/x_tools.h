@@ -31,7 +31,8 @@ inline std::string output_text(const std::string& command) {
 
 // What the CLIPBOARD selection gives for `target`, read by xclip as any other program would.
 inline std::vector<std::uint8_t> clipboard_as(const std::string& target) {
-  return output_bytes("xclip -selection clipboard -o -t " + target + " 2>/dev/null");
+  // Bounded: when the owner is this very process and its loop is busy, nobody answers.
+  return output_bytes("timeout 5 xclip -selection clipboard -o -t " + target + " 2>/dev/null");
 }
 
 // xclip serving a file on the CLIPBOARD selection as `target` until it loses the selection
@@ -51,7 +52,7 @@ class XclipSource {
     posix_spawn_file_actions_destroy(&actions);
     // Serving once the selection offers the target.
     for (int i = 0; i < 100; ++i) {
-      if (output_text("xclip -selection clipboard -o -t TARGETS 2>/dev/null").find(target) != std::string::npos) break;
+      if (output_text("timeout 2 xclip -selection clipboard -o -t TARGETS 2>/dev/null").find(target) != std::string::npos) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
