@@ -2,16 +2,46 @@
 
 #include <vector>
 
+#include "commands/async_commands.h"
+#include "commands/export_commands.h"
+#include "commands/records.h"
+#include "commands/settings_commands.h"
+#include "commands/shot_commands.h"
+#include "commands/window_commands.h"
+
 namespace plavo_lib {
 
+using commands::AppHandle;
 using commands::Key;
+using commands::RawHandle;
 using commands::Runs;
+using commands::StateHandle;
+using commands::WindowHandle;
 using commands::row;
 
 std::span<const commands::Row> command_table() {
-  // One row per command whose body exists, e.g.
-  //   row<shot_png>("shot_png", Runs::main, Key<std::uint32_t>{"id"}, commands::StateHandle<shots::Shots>{"shots"}),
-  static const std::vector<commands::Row> rows = {};
+  using namespace commands;
+  const StateHandle<shots::Shots> shots{"shots"};
+  const StateHandle<settings::Store> store{"store"};
+  const Key<std::uint32_t> id{"id"};
+  static const std::vector<Row> rows = {
+      row<shot_png>("shot_png", Runs::main, id, shots),
+      row<current_shot>("current_shot", Runs::main, shots),
+      row<pin_shot>("pin_shot", Runs::main, WindowHandle{}, shots),
+      row<pin_image>("pin_image", Runs::main, AppHandle{}, shots, RawHandle{}),
+      row<export_shot>("export_shot", Runs::main, id, Key<settings::ExportTarget>{"target"}, AppHandle{}, shots,
+                       store),
+      row<export_image>("export_image", Runs::main, AppHandle{}, store, RawHandle{}),
+      row<edit_current>("edit_current", Runs::main, AppHandle{}, store),
+      row<close_window>("close_window", Runs::main, WindowHandle{}, AppHandle{}),
+      row<copy_text>("copy_text", Runs::main, Key<std::string>{"text"}),
+      row<restart_app>("restart_app", Runs::main, AppHandle{}),
+      row<get_settings>("get_settings", Runs::main, AppHandle{}, store),
+      row<choose_save_folder>("choose_save_folder", Runs::task, AppHandle{}),
+      row<screen_access>("screen_access", Runs::task),
+      row<open_screen_access_settings>("open_screen_access_settings", Runs::main),
+      row<shot_info>("shot_info", Runs::main, id, shots),
+  };
   return rows;
 }
 
