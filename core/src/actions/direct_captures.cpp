@@ -1,0 +1,90 @@
+#include "actions/direct_captures.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "actions/delivery.h"
+#include "capture/capture.h"
+#include "capture/image_ops.h"
+#include "clipboard/clipboard.h"
+#include "framework/dialog.h"
+#include "output/notify.h"
+#include "windows/windows.h"
+
+namespace plavo_lib::actions {
+namespace {
+
+// The whole file, or the system's text for why it could not be read.
+expected<std::vector<std::uint8_t>, std::string> read_file(const std::filesystem::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return unexpected(std::string(std::strerror(errno)));
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t chunk[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      std::string text = std::strerror(errno);
+      ::close(fd);
+      return unexpected(std::move(text));
+    }
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  }
+  ::close(fd);
+  return bytes;
+}
+
+}  // namespace
+
+expected<void, std::string> capture_fullscreen(framework::App& app, capture::CaptureSource& source) {
+  windows::hide_for_capture(app);
+  auto shot = capture::capture_display_at_cursor(source);
+  if (!shot) return unexpected(capture::capture_error_text(shot.error()));
+  return deliver_capture(app, std::move(shot->image), shot->scale, CaptureKind::Fullscreen);
+}
+
+expected<void, std::string> capture_active_window(framework::App& app, capture::CaptureSource& source) {
+  auto window = capture::active_window(source);
+  if (!window) return unexpected(capture::capture_error_text(window.error()));
+  auto shot = capture::capture_window(window->id, source);
+  if (!shot) return unexpected(capture::capture_error_text(shot.error()));
+  return deliver_capture(app, std::move(shot->image), shot->scale, CaptureKind::Window);
+}
+
+expected<void, std::string> load_clipboard_image(framework::App& app) {
+  auto png = clipboard::read_clipboard_image();
+  if (!png) {
+    output::notify("Kein Bild", "Die Zwischenablage enthält kein Bild.");
+    return {};
+  }
+  auto image = capture::decode_image(*png);
+  if (!image) return unexpected(capture::image_error_to_string(image.error()));
+  return deliver_capture(app, std::move(*image), 1, CaptureKind::External);
+}
+
+expected<void, std::string> open_image_file(framework::App& app) {
+  framework::DialogOptions options{
+      .kind = framework::DialogOptions::Kind::open,
+      .title = "Bild öffnen",
+      .filters = {{"Bilder", {"png", "jpg", "jpeg", "gif", "heic", "tiff", "webp"}}},
+      .multiple = false,
+  };
+  auto chosen = framework::run_dialog(nullptr, std::move(options));
+  if (chosen.empty()) return {};
+  return open_image_path(app, chosen.front());
+}
+
+expected<void, std::string> open_image_path(framework::App& app, const std::filesystem::path& path) {
+  auto bytes = read_file(path);
+  if (!bytes) return unexpected(bytes.error());
+  auto image = capture::decode_image(*bytes);
+  if (!image) return unexpected(capture::image_error_to_string(image.error()));
+  return deliver_capture(app, std::move(*image), 1, CaptureKind::External);
+}
+
+}  // namespace plavo_lib::actions

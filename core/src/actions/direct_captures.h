@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "capture/capture_source.h"
+#include "lib/expected.h"
+
+namespace plavo_lib::framework {
+class App;
+}
+
+// The captures that need no selection; each ends in deliver_capture.
+namespace plavo_lib::actions {
+
+// The display under the pointer (else the primary one), after hiding the editor and thumbnail.
+expected<void, std::string> capture_fullscreen(framework::App& app,
+                                               capture::CaptureSource& source = capture::default_capture_source());
+// The focused window of another program, else the front-most capturable one.
+expected<void, std::string> capture_active_window(framework::App& app,
+                                                  capture::CaptureSource& source = capture::default_capture_source());
+// The clipboard's image in the editor; "Kein Bild" is notified when there is none.
+expected<void, std::string> load_clipboard_image(framework::App& app);
+// Asks for an image file and opens it; a cancelled dialog is no error.
+expected<void, std::string> open_image_file(framework::App& app);
+// Reads and decodes the file and opens it in the editor at scale 1.
+expected<void, std::string> open_image_path(framework::App& app, const std::filesystem::path& path);
+
+}  // namespace plavo_lib::actions
