@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <libayatana-appindicator/app-indicator.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "menu/menu_events.h"
+#include "menu/tray.h"
+#include "menu/tray_icon_image.h"
+#include "platform/appindicator_tray.h"
+
+namespace plavo_lib::menu {
+namespace {
+
+using platform::AppIndicatorTray;
+
+std::string output_of(const std::string& command) {
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  std::string out;
+  char buf[4096];
+  std::size_t n;
+  while (pipe && (n = fread(buf, 1, sizeof buf, pipe.get())) > 0) out.append(buf, n);
+  return out;
+}
+
+// Turns the main loop until `done` holds or `seconds` have passed.
+bool pump_until(const std::function<bool()>& done, double seconds = 10) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    g_usleep(20000);
+  }
+  return true;
+}
+
+struct ShownItem {
+  std::string label;
+  guint key = 0;
+  GdkModifierType mods{};
+  bool separator = false;
+  GtkWidget* widget = nullptr;
+};
+
+std::vector<ShownItem> shown_items(GtkMenu* menu) {
+  std::vector<ShownItem> items;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+  for (GList* l = children; l; l = l->next) {
+    ShownItem item;
+    item.widget = GTK_WIDGET(l->data);
+    item.separator = GTK_IS_SEPARATOR_MENU_ITEM(l->data);
+    if (!item.separator) {
+      item.label = gtk_menu_item_get_label(GTK_MENU_ITEM(l->data));
+      // The accelerator that the item's label shows: the one its activation is bound to.
+      GList* closures = gtk_widget_list_accel_closures(item.widget);
+      if (closures) {
+        auto* closure = static_cast<GClosure*>(closures->data);
+        GtkAccelGroup* group = gtk_accel_group_from_accel_closure(closure);
+        GtkAccelKey* found = gtk_accel_group_find(
+            group, [](GtkAccelKey*, GClosure* c, gpointer wanted) -> gboolean { return c == wanted; }, closure);
+        if (found) {
+          item.key = found->accel_key;
+          item.mods = found->accel_mods;
+        }
+      }
+      g_list_free(closures);
+    }
+    items.push_back(item);
+  }
+  g_list_free(children);
+  return items;
+}
+
+struct Recorded {
+  std::vector<std::string> ids;
+  int quits = 0;
+};
+
+std::unique_ptr<AppIndicatorTray> make_tray(Recorded& rec) {
+  return std::make_unique<AppIndicatorTray>(platform::TrayEvents{
+      [&rec](std::string_view id) { rec.ids.emplace_back(id); }, [&rec] { ++rec.quits; }});
+}
+
+const ShownItem& labelled(const std::vector<ShownItem>& items, const std::string& label) {
+  for (const auto& item : items) {
+    if (item.label == label) return item;
+  }
+  static const ShownItem none;
+  ADD_FAILURE() << "no item " << label;
+  return none;
+}
+
+// The window of this program's class that the tray host (trayer) holds in its panel, as the
+// window tree shows it; empty when there is none.
+std::string icon_window_in_tray_host() {
+  std::istringstream tree(output_of("xwininfo -root -tree 2>/dev/null"));
+  std::string line;
+  std::size_t panel_indent = std::string::npos;
+  while (std::getline(tree, line)) {
+    const std::size_t indent = line.find_first_not_of(' ');
+    if (panel_indent == std::string::npos) {
+      if (line.find("(\"panel\" \"trayer\")") != std::string::npos) panel_indent = indent;
+      continue;
+    }
+    if (indent <= panel_indent && line.find("0x") == indent) return {};  // left the panel's subtree
+    if (line.find("(\"de.plavo.Plavo\"") != std::string::npos) return line.substr(indent, line.find(' ', indent) - indent);
+  }
+  return {};
+}
+
+bool tray_host_holds_our_icon() { return !icon_window_in_tray_host().empty(); }
+
+struct Rgb {
+  int r, g, b;
+};
+
+// The pixels of a window as the X server shows them.
+std::vector<Rgb> window_pixels(const std::string& window) {
+  std::istringstream text(output_of("import -window " + window + " -depth 8 txt:- 2>/dev/null"));
+  std::vector<Rgb> pixels;
+  std::string line;
+  while (std::getline(text, line)) {
+    Rgb p{};
+    const auto colon = line.find(": (");
+    if (colon != std::string::npos && std::sscanf(line.c_str() + colon, ": (%d,%d,%d", &p.r, &p.g, &p.b) == 3) {
+      pixels.push_back(p);
+    }
+  }
+  return pixels;
+}
+
+TEST(AppIndicatorTray, IconIsEmbeddedByTheTrayHostUntilTheTrayGoes) {
+  Recorded rec;
+  auto tray = make_tray(rec);
+  ASSERT_TRUE(create_tray(*tray, settings::default_hotkeys()));
+  EXPECT_TRUE(tray->has_icon("main"));
+  EXPECT_FALSE(tray->has_icon("other"));
+  EXPECT_EQ(app_indicator_get_status(tray->indicator()), APP_INDICATOR_STATUS_ACTIVE);
+  EXPECT_STREQ(app_indicator_get_title(tray->indicator()), "Plavo");
+  ASSERT_TRUE(pump_until(tray_host_holds_our_icon));
+
+  // The tray host shows the image once drawn: white marks on the teal to blue-violet gradient.
+  std::vector<Rgb> shown_pixels;
+  auto any = [&](auto pred) { return std::any_of(shown_pixels.begin(), shown_pixels.end(), pred); };
+  EXPECT_TRUE(pump_until([&] {
+    shown_pixels = window_pixels(icon_window_in_tray_host());
+    return any([](Rgb p) { return p.r > 240 && p.g > 240 && p.b > 240; });
+  }));
+  EXPECT_TRUE(any([](Rgb p) { return p.g > 120 && p.r < 60; }));  // teal
+  EXPECT_TRUE(any([](Rgb p) { return p.b > 180 && p.g < 90; }));  // blue-violet
+
+  // The image the indicator shows is the compiled-in one.
+  const std::string file = app_indicator_get_icon(tray->indicator());
+  GdkPixbuf* shown = gdk_pixbuf_new_from_file(file.c_str(), nullptr);
+  ASSERT_NE(shown, nullptr) << file;
+  ASSERT_EQ(gdk_pixbuf_get_width(shown), kTrayIconSize);
+  ASSERT_EQ(gdk_pixbuf_get_rowstride(shown), kTrayIconSize * 4);
+  EXPECT_TRUE(std::equal(tray_icon_pixels().begin(), tray_icon_pixels().end(), gdk_pixbuf_read_pixels(shown)));
+  g_object_unref(shown);
+
+  // One icon "main" only.
+  auto menu = build_tray_menu(*tray, settings::default_hotkeys());
+  ASSERT_TRUE(menu);
+  const TrayIconSpec spec{"main", "Plavo", tray_icon_pixels(), kTrayIconSize, kTrayIconSize};
+  EXPECT_FALSE(tray->create_icon(spec, std::move(*menu)));
+
+  tray.reset();
+  EXPECT_TRUE(pump_until([] { return !tray_host_holds_our_icon(); }));
+  EXPECT_FALSE(g_file_test(file.c_str(), G_FILE_TEST_EXISTS));
+}
+
+TEST(AppIndicatorTray, MenuShowsTheItemsWithTheirAccelerators) {
+  Recorded rec;
+  auto tray = make_tray(rec);
+  ASSERT_TRUE(create_tray(*tray, settings::default_hotkeys()));
+  const auto items = shown_items(tray->current_menu());
+  const auto entries = tray_menu_entries(settings::default_hotkeys());
+  ASSERT_EQ(items.size(), entries.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(items[i].separator, entries[i].kind == MenuEntryKind::Separator) << i;
+    EXPECT_EQ(items[i].label, entries[i].label) << i;
+    EXPECT_TRUE(gtk_widget_get_sensitive(items[i].widget)) << i;
+  }
+  const auto ctrl_shift = static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+  EXPECT_EQ(labelled(items, "Vollbild aufnehmen").key, GDK_KEY_1);
+  EXPECT_EQ(labelled(items, "Vollbild aufnehmen").mods, ctrl_shift);
+  EXPECT_EQ(labelled(items, "Bereich aufnehmen").key, GDK_KEY_2);
+  EXPECT_EQ(labelled(items, "Bereich aufnehmen").mods, ctrl_shift);
+  EXPECT_EQ(labelled(items, "Text / QR-Code erkennen").key, GDK_KEY_o);
+  EXPECT_EQ(labelled(items, "Text / QR-Code erkennen").mods, GDK_CONTROL_MASK | GDK_MOD1_MASK);
+  for (const char* label : {"Bereich wiederholen", "Aktives Fenster aufnehmen", "Editor zeigen", "Einstellungen \u2026",
+                            "Plavo beenden"}) {
+    EXPECT_EQ(labelled(items, label).key, 0u) << label;
+  }
+}
+
+TEST(AppIndicatorTray, ClickedItemsReachTheHandlerAndQuitGoesToTheExit) {
+  Recorded rec;
+  auto tray = make_tray(rec);
+  ASSERT_TRUE(create_tray(*tray, settings::default_hotkeys()));
+  std::vector<std::string> expected;
+  for (const auto& item : shown_items(tray->current_menu())) {
+    if (item.separator || item.label == "Plavo beenden") continue;
+    gtk_menu_item_activate(GTK_MENU_ITEM(item.widget));
+  }
+  for (const auto& entry : tray_menu_entries(settings::default_hotkeys())) {
+    if (entry.kind == MenuEntryKind::Action) expected.push_back(entry.id);
+  }
+  EXPECT_EQ(rec.ids, expected);
+  EXPECT_EQ(rec.quits, 0);
+
+  // The ids run their actions through the handler.
+  std::vector<actions::Action> ran;
+  for (const auto& id : rec.ids) handle_menu_event([&](actions::Action a) { ran.push_back(a); }, id);
+  EXPECT_EQ(ran.size(), actions::kActionCount);
+  EXPECT_EQ(ran[3], actions::Action::CaptureActiveWindow);
+
+  gtk_menu_item_activate(GTK_MENU_ITEM(labelled(shown_items(tray->current_menu()), "Plavo beenden").widget));
+  EXPECT_EQ(rec.quits, 1);
+  EXPECT_EQ(rec.ids.size(), expected.size());  // the quit item is no menu event
+}
+
+TEST(AppIndicatorTray, RefreshShowsChangedShortcutsOnTheSameIcon) {
+  Recorded rec;
+  auto tray = make_tray(rec);
+  ASSERT_TRUE(create_tray(*tray, settings::default_hotkeys()));
+  AppIndicator* const icon = tray->indicator();
+  GtkMenu* const old_menu = tray->current_menu();
+  EXPECT_EQ(labelled(shown_items(old_menu), "Editor zeigen").key, 0u);
+
+  settings::Hotkeys changed = settings::default_hotkeys();
+  changed.show_app = "Super+Shift+KeyE";
+  changed.area = "Ctrl+Shift+Unreadable";  // shown without accelerator, the menu still builds
+  changed.repeat_area = "Tab";              // readable, but no accelerator for GTK
+  changed.active_window = "Alt+F4";
+  ASSERT_TRUE(refresh_tray_menu(*tray, changed));
+  EXPECT_EQ(tray->indicator(), icon);
+  ASSERT_NE(tray->current_menu(), old_menu);
+  const auto items = shown_items(tray->current_menu());
+  EXPECT_EQ(labelled(items, "Editor zeigen").key, GDK_KEY_e);
+  EXPECT_EQ(labelled(items, "Editor zeigen").mods, GDK_SUPER_MASK | GDK_SHIFT_MASK);
+  EXPECT_EQ(labelled(items, "Bereich aufnehmen").key, 0u);
+  EXPECT_EQ(labelled(items, "Bereich wiederholen").key, 0u);
+  EXPECT_EQ(labelled(items, "Aktives Fenster aufnehmen").key, GDK_KEY_F4);
+  EXPECT_EQ(labelled(items, "Aktives Fenster aufnehmen").mods, GDK_MOD1_MASK);
+  EXPECT_EQ(labelled(items, "Vollbild aufnehmen").key, GDK_KEY_1);
+
+  gtk_menu_item_activate(GTK_MENU_ITEM(labelled(items, "Editor zeigen").widget));
+  EXPECT_EQ(rec.ids, std::vector<std::string>{"show-app"});
+  EXPECT_TRUE(pump_until(tray_host_holds_our_icon));
+}
+
+TEST(AppIndicatorTray, MenuBuiltOnAnotherThreadIsMadeOnTheMainLoop) {
+  Recorded rec;
+  auto tray = make_tray(rec);
+  std::expected<std::unique_ptr<NativeMenu>, std::string> built = std::unexpected("not built");
+  std::atomic<bool> done = false;
+  std::thread worker([&] {
+    built = build_tray_menu(*tray, settings::default_hotkeys());
+    done = true;
+  });
+  // The worker waits for the loop, which only turns here.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(done.load());
+  EXPECT_TRUE(pump_until([&] { return done.load(); }));
+  worker.join();
+  ASSERT_TRUE(built) << built.error();
+  // The menu goes on the main loop too, although the worker lets go of it.
+  std::thread([&] { built->reset(); }).join();
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
+TEST(AppIndicatorTray, RefreshWithoutIconDoesNothing) {
+  Recorded rec;
+  auto tray = make_tray(rec);
+  EXPECT_TRUE(refresh_tray_menu(*tray, settings::default_hotkeys()));
+  EXPECT_FALSE(tray->has_icon("main"));
+  EXPECT_EQ(tray->current_menu(), nullptr);
+}
+
+}  // namespace
+}  // namespace plavo_lib::menu
