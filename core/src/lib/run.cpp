@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "actions/selection.h"
 #include "framework/dialog.h"
 #include "framework/log.h"
 #include "lib/app_paths.h"
@@ -40,6 +41,7 @@ int run(int argc, char** argv) {
       .plugin({.name = "notification"});
   // The shot store (core/src/shots) and then the selection state (core/src/actions) are placed
   // here, both empty: builder.manage(std::make_shared<shots::Shots>()); ...
+  builder.manage(std::make_shared<actions::Session>());
   builder
       .on_menu_event([](framework::App&, std::string_view) {
         // The tray menu's items (core/src/menu) are handled here.

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "capture/image.h"
+#include "lib/expected.h"
+#include "ocr/ocr_error.h"
+#include "ocr/recognition.h"
+
+namespace plavo_lib::ocr {
+
+// Recognises the text lines of an image with the languages of the user's locale, then the QR
+// codes in it. The QR search runs only when the text engine succeeded.
+expected<Recognition, OcrError> recognize_image(const capture::Image& image);
+
+}  // namespace plavo_lib::ocr

@@ -1,0 +1,14 @@
+// Asks for its overlay as soon as it has loaded, as the overlay page does, and reports the answer.
+const plavo = window.__PLAVO__;
+
+async function call(command, body) {
+  const response = await fetch(plavo.ipc + encodeURIComponent(command), {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify(body ?? {}),
+  });
+  return { status: response.status, data: await response.json() };
+}
+
+const info = await call("overlay_info");
+await call("report", { name: "info", result: info });
