@@ -1,5 +1,8 @@
 #include "commands/settings_commands.h"
 
+#include "commands/shortcut_commands.h"
+#include "framework/errors.h"
+#include "menu/tray.h"
 #include "platform/xdg_autostart.h"
 #include "settings/launch_at_login.h"
 
@@ -25,7 +28,12 @@ expected<std::vector<std::string>, std::string> set_settings(settings::Settings 
   }
   // Unset accelerators are equal to each other; set ones compare byte for byte, case included.
   if (received.hotkeys == old.hotkeys) return std::vector<std::string>{};
-  return std::vector<std::string>{};
+  if (auto tray = app->state<menu::TrayComponent>()) {
+    if (auto rebuilt = menu::refresh_tray_menu(*tray, received.hotkeys); !rebuilt) return unexpected(rebuilt.error());
+  } else {
+    return unexpected(framework::missing_state_text("tray", "set_settings"));
+  }
+  return register_hotkeys(*app, received.hotkeys, "set_settings");
 }
 
 }  // namespace plavo_lib::commands

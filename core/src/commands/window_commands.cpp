@@ -1,5 +1,7 @@
 #include "commands/window_commands.h"
 
+#include "actions/direct_captures.h"
+#include "actions/dispatch.h"
 #include "clipboard/clipboard.h"
 #include "framework/log.h"
 #include "platform/process_restart.h"
@@ -20,6 +22,18 @@ expected<void, std::string> close_window(std::shared_ptr<Window> window, App*) {
   const std::string& label = window->label();
   auto done = label == "editor" || label == "settings" ? window->hide() : window->destroy();
   if (!done) return unexpected(done.error());
+  return {};
+}
+
+expected<void, std::string> open_images(std::vector<std::string> paths, App* app) {
+  if (paths.empty()) return unexpected(std::string("Keine Datei"));
+  return actions::open_image_path(*app, paths.front());
+}
+
+expected<void, std::string> run_action(std::string id, App* app) {
+  auto action = actions::parse_action_id(id);
+  if (!action) return unexpected("Unbekannte Aktion " + id);
+  actions::dispatch_action(*app, *action);
   return {};
 }
 

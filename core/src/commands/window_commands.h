@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "commands/args.h"
 #include "commands/bridge.h"
@@ -15,6 +16,13 @@ expected<void, std::string> edit_current(App* app, std::shared_ptr<settings::Sto
 
 // The editor and the settings window hide; every other window is destroyed after the answer.
 expected<void, std::string> close_window(std::shared_ptr<Window> window, App* app);
+
+// Opens the first path in the editor; "Keine Datei" for an empty list.
+expected<void, std::string> open_images(std::vector<std::string> paths, App* app);
+
+// Starts the action named by `id` ("Unbekannte Aktion {id}" for none); capture actions report
+// their own failures.
+expected<void, std::string> run_action(std::string id, App* app);
 
 // Puts the text on the clipboard; a failure is only logged.
 void copy_text(std::string text);
