@@ -25,7 +25,9 @@ std::filesystem::path base_dir(const char* variable, const char* fallback_below_
 
 }  // namespace
 
-std::filesystem::path config_dir() { return base_dir("XDG_CONFIG_HOME", ".config") / std::string(kAppIdentifier); }
+std::filesystem::path config_home() { return base_dir("XDG_CONFIG_HOME", ".config"); }
+
+std::filesystem::path config_dir() { return config_home() / std::string(kAppIdentifier); }
 
 std::filesystem::path state_dir() { return base_dir("XDG_STATE_HOME", ".local/state") / std::string(kAppIdentifier); }
 

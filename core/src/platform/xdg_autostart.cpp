@@ -1,0 +1,118 @@
+#include "platform/xdg_autostart.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+#include <system_error>
+
+#include "lib/app_identity.h"
+#include "lib/app_paths.h"
+
+namespace plavo_lib::platform {
+namespace {
+
+std::string failure(std::string_view what, const std::filesystem::path& path, const std::string& reason) {
+  return std::string(what) + path.string() + ": " + reason;
+}
+
+// One argument of an Exec key: quoted when it holds a reserved character, then escaped as
+// a string value of a desktop entry.
+std::string exec_argument(const std::string& arg) {
+  constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
+  std::string quoted;
+  if (arg.find_first_of(kReserved) == std::string::npos) {
+    quoted = arg;
+  } else {
+    quoted = "\"";
+    for (char c : arg) {
+      if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+      quoted += c;
+    }
+    quoted += '"';
+  }
+  std::string out;
+  for (char c : quoted) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      case '%': out += "%%"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+XdgAutostart XdgAutostart::for_this_program() {
+  std::error_code ec;
+  std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) executable = "plavo";
+  return XdgAutostart(config_home() / "autostart" / (std::string(kAppIdentifier) + ".desktop"), executable,
+                      std::string(kProductName));
+}
+
+XdgAutostart::XdgAutostart(std::filesystem::path entry_file, std::filesystem::path executable, std::string name)
+    : entry_file_(std::move(entry_file)), executable_(std::move(executable)), name_(std::move(name)) {}
+
+std::string XdgAutostart::desktop_entry() const {
+  return "[Desktop Entry]\nType=Application\nName=" + name_ + "\nExec=" + exec_argument(executable_.string()) +
+         "\nX-GNOME-Autostart-enabled=true\n";
+}
+
+expected<bool, std::string> XdgAutostart::enabled() const {
+  std::error_code ec;
+  const auto status = std::filesystem::status(entry_file_, ec);
+  if (status.type() == std::filesystem::file_type::not_found) return false;
+  if (ec) return unexpected(failure("Autostart-Eintrag nicht lesbar: ", entry_file_, ec.message()));
+  std::ifstream in(entry_file_);
+  if (!in || status.type() != std::filesystem::file_type::regular)
+    return unexpected(failure("Autostart-Eintrag nicht lesbar: ", entry_file_, "keine lesbare Datei"));
+  bool in_entry_group = false;
+  bool active = true;
+  for (std::string line; std::getline(in, line);) {
+    const std::string_view l = trim(line);
+    if (l.starts_with('[')) {
+      in_entry_group = l == "[Desktop Entry]";
+      continue;
+    }
+    const auto eq = l.find('=');
+    if (!in_entry_group || eq == std::string_view::npos) continue;
+    const std::string_view key = trim(l.substr(0, eq));
+    const std::string_view value = trim(l.substr(eq + 1));
+    if (key == "Hidden" && value == "true") active = false;
+    if (key == "X-GNOME-Autostart-enabled" && value == "false") active = false;
+  }
+  if (in.bad()) return unexpected(failure("Autostart-Eintrag nicht lesbar: ", entry_file_, std::strerror(errno)));
+  return active;
+}
+
+expected<void, std::string> XdgAutostart::enable() {
+  std::error_code ec;
+  std::filesystem::create_directories(entry_file_.parent_path(), ec);
+  if (ec) return unexpected(failure("Autostart-Eintrag nicht geschrieben: ", entry_file_.parent_path(), ec.message()));
+  std::ofstream out(entry_file_, std::ios::binary | std::ios::trunc);
+  if (out) out << desktop_entry();
+  if (out) out.close();
+  if (!out) return unexpected(failure("Autostart-Eintrag nicht geschrieben: ", entry_file_, std::strerror(errno)));
+  return {};
+}
+
+expected<void, std::string> XdgAutostart::disable() {
+  std::error_code ec;
+  std::filesystem::remove(entry_file_, ec);
+  if (ec) return unexpected(failure("Autostart-Eintrag nicht entfernt: ", entry_file_, ec.message()));
+  return {};
+}
+
+}  // namespace plavo_lib::platform
