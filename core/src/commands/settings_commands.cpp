@@ -28,11 +28,9 @@ expected<std::vector<std::string>, std::string> set_settings(settings::Settings 
   }
   // Unset accelerators are equal to each other; set ones compare byte for byte, case included.
   if (received.hotkeys == old.hotkeys) return std::vector<std::string>{};
-  if (auto tray = app->state<menu::TrayComponent>()) {
-    if (auto rebuilt = menu::refresh_tray_menu(*tray, received.hotkeys); !rebuilt) return unexpected(rebuilt.error());
-  } else {
-    return unexpected(framework::missing_state_text("tray", "set_settings"));
-  }
+  auto tray = app->state<menu::TrayComponent>();
+  if (!tray) return unexpected(framework::missing_state_text("tray", "set_settings"));
+  if (auto rebuilt = menu::refresh_tray_menu(*tray, received.hotkeys); !rebuilt) return unexpected(rebuilt.error());
   return register_hotkeys(*app, received.hotkeys, "set_settings");
 }
 
