@@ -90,4 +90,13 @@ TEST_F(ShotCommands, PinImageOfBytesThatAreNoImageStoresNothing) {
   EXPECT_TRUE(app.windows().empty());
 }
 
+TEST_F(ShotCommands, PinImageWhosePinCannotOpenAnswersTheWindowErrorAndKeepsTheShot) {
+  auto taken = app.build_window(plavo_lib::windows::window_config("pin-1", {0, 0, 20, 20}));
+  ASSERT_TRUE(taken);
+  auto sent = raw("pin_image", png_of(20, 20), "%7B%22scale%22%3A1%7D");
+  ASSERT_TRUE(sent->error());
+  EXPECT_FALSE(sent->error()->empty());
+  EXPECT_TRUE(shots->shot_info(1)) << "no window exists whose end would remove it";
+}
+
 }  // namespace
