@@ -1,7 +1,9 @@
 #include "lib/setup.h"
 
+#include <filesystem>
 #include <memory>
 
+#include "actions/direct_captures.h"
 #include "framework/log.h"
 #include "settings/store.h"
 #include "windows/windows.h"
@@ -29,9 +31,11 @@ expected<void, std::string> setup_app(framework::App& app, const std::optional<s
   // logged as "Kürzel nicht verfügbar: " + text.
   (void)hotkeys;
 
-  // A first argument naming an existing regular file is opened in the editor here
-  // (open_image_path, core/src/actions); its error is logged at error level.
-  (void)first_arg;
+  // A folder or a missing path is no file to open, and says nothing.
+  std::error_code ec;
+  if (first_arg && std::filesystem::is_regular_file(*first_arg, ec)) {
+    if (auto opened = actions::open_image_path(app, *first_arg); !opened) log.error("{}", opened.error());
+  }
   return {};
 }
 

@@ -4,6 +4,13 @@
 
 #include "framework/invoke.h"
 
+// The error text of an answer, nothing for any other answer.
+inline std::optional<std::string> error_of(const std::optional<plavo_lib::framework::Answer>& answer) {
+  if (!answer) return std::nullopt;
+  if (auto* e = std::get_if<plavo_lib::framework::ErrorText>(&*answer)) return e->text;
+  return std::nullopt;
+}
+
 // A command call as the IPC scheme would hand it over, with its answer caught.
 struct CaughtCall {
   plavo_lib::framework::Invoke call;
@@ -21,11 +28,7 @@ struct CaughtCall {
   }
   CaughtCall(const CaughtCall&) = delete;
 
-  std::optional<std::string> error() const {
-    if (!answer) return std::nullopt;
-    if (auto* e = std::get_if<plavo_lib::framework::ErrorText>(&*answer)) return e->text;
-    return std::nullopt;
-  }
+  std::optional<std::string> error() const { return error_of(answer); }
   std::optional<nlohmann::json> json() const {
     if (!answer) return std::nullopt;
     if (auto* j = std::get_if<nlohmann::json>(&*answer)) return *j;

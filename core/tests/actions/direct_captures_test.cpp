@@ -1,0 +1,169 @@
+// The captures that need no selection and the action dispatch, on the virtual desktop.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "actions/direct_captures.h"
+#include "actions/dispatch.h"
+#include "actions/worker.h"
+#include "capture/fake_capture_source.h"
+#include "capture/image_ops.h"
+#include "session_fixture.h"
+#include "windows/windows.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using plavo_lib::actions::Action;
+using plavo_lib::actions::dispatch_action;
+using plavo_test::Notification;
+
+class DirectCapture : public plavo_test::ActionSession {
+ protected:
+  bool wait_current(std::uint32_t id) {
+    return wait_for([&] {
+      auto c = shots->current_shot_info();
+      return c && c->id == id;
+    });
+  }
+  fs::path png_file(const plavo_lib::capture::Image& image) {
+    auto path = folder.path() / "bild.png";
+    auto png = plavo_lib::capture::encode_image(image, false);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), png->size());
+    return path;
+  }
+  std::vector<std::string> error_records() {
+    std::vector<std::string> errors;
+    for (auto& r : log.records())
+      if (r.starts_with("plavo_lib::actions|error|")) errors.push_back(r);
+    return errors;
+  }
+};
+
+TEST_F(DirectCapture, FullscreenDeliversTheDisplayUnderThePointer) {
+  output_text("xsetroot -solid '#336699'");
+  output_text("xdotool mousemove 2100 300");
+  set_after_capture(true, true, true);
+
+  dispatch_action(app, Action::CaptureFullscreen);
+
+  ASSERT_TRUE(wait_current(1));
+  auto [image, scale] = *shots->shot_image(1);
+  EXPECT_EQ(image->width, 1280u);
+  EXPECT_EQ(image->height, 1024u);
+  EXPECT_EQ(scale, 1);
+  const std::size_t at = (std::size_t{500} * image->width + 600) * 4;
+  EXPECT_EQ(std::vector<std::uint8_t>(image->pixels.begin() + at, image->pixels.begin() + at + 4),
+            (std::vector<std::uint8_t>{0x33, 0x66, 0x99, 255}));
+  EXPECT_TRUE(wait_for([] { return plavo_test::window_shown("Plavo"); }));
+  auto png = clipboard_png();
+  ASSERT_FALSE(png.empty());
+  EXPECT_EQ((*plavo_lib::capture::decode_image(png))->pixels, image->pixels);
+  EXPECT_TRUE(wait_for([&] { return !fs::is_empty(saves()); }));
+  EXPECT_TRUE(plavo_test::notifications().empty());
+}
+
+TEST_F(DirectCapture, TwoQuickFullscreenRequestsDeliverTwiceAndLeaveOneShot) {
+  ASSERT_TRUE(plavo_lib::windows::show_editor(app, false));
+  hear_shot_ready("editor");
+  dispatch_action(app, Action::CaptureFullscreen);
+  dispatch_action(app, Action::CaptureFullscreen);
+
+  ASSERT_TRUE(wait_for([&] { return heard("editor").size() == 2; }));
+  std::set<std::uint32_t> ids;
+  for (auto& payload : heard("editor")) ids.insert(payload["id"].get<std::uint32_t>());
+  EXPECT_EQ(ids, (std::set<std::uint32_t>{1, 2}));
+  // The delivery that made its shot current last keeps it; the other shot is gone.
+  auto current = shots->current_shot_info();
+  ASSERT_TRUE(current);
+  EXPECT_FALSE(shots->shot_info(current->id == 1 ? 2 : 1));
+  EXPECT_TRUE(error_records().empty());
+}
+
+TEST_F(DirectCapture, AFailingCaptureIsLoggedAndNotifiedOnce) {
+  // No display at all cannot be arranged on the real server.
+  plavo_lib::capture::testing::FakeCaptureSource no_displays;
+  beside_loop([&] {
+    plavo_lib::actions::run_worker_body(
+        app, [&](plavo_lib::framework::App& a) { return plavo_lib::actions::capture_fullscreen(a, no_displays); });
+  });
+  EXPECT_EQ(plavo_test::notifications(),
+            (std::vector<Notification>{{"Aufnahme fehlgeschlagen", "Kein Bildschirm gefunden"}}));
+  EXPECT_EQ(error_records(), std::vector<std::string>{"plavo_lib::actions|error|Kein Bildschirm gefunden"});
+  EXPECT_FALSE(shots->current_shot_info());
+}
+
+TEST_F(DirectCapture, ClipboardImageOpensInTheEditorAtScaleOne) {
+  set_after_capture(false, true, true);
+  auto image = plavo_test::solid_image(50, 40, 200, 10, 90);
+  XclipSource source("image/png", png_file(image).string());
+
+  dispatch_action(app, Action::LoadClipboard);
+
+  ASSERT_TRUE(wait_current(1));
+  auto [got, scale] = *shots->shot_image(1);
+  EXPECT_EQ(got->pixels, image->pixels);
+  EXPECT_EQ(scale, 1);
+  EXPECT_TRUE(wait_for([] { return plavo_test::window_shown("Plavo"); }));
+  EXPECT_TRUE(fs::is_empty(saves()));
+  EXPECT_TRUE(plavo_test::notifications().empty());
+}
+
+TEST_F(DirectCapture, ClipboardWithoutAnImageSaysSo) {
+  output_text("printf 'nur Text' | xclip -selection clipboard -i >/dev/null 2>&1");
+  dispatch_action(app, Action::LoadClipboard);
+  ASSERT_TRUE(wait_for([] { return !plavo_test::notifications().empty(); }));
+  plavo_test::pump_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(plavo_test::notifications(),
+            (std::vector<Notification>{{"Kein Bild", "Die Zwischenablage enthält kein Bild."}}));
+  EXPECT_FALSE(shots->current_shot_info());
+  EXPECT_TRUE(error_records().empty());
+}
+
+TEST_F(DirectCapture, OpenImagePathReadsDecodesOrSaysWhy) {
+  fs::create_directories(folder.path() / "Ordner");
+  std::ofstream(folder.path() / "text.png") << "kein Bild";
+  std::ofstream(folder.path() / "leer.png");
+  const struct {
+    fs::path path;
+    std::string error;
+  } failures[] = {
+      {folder.path() / "fehlt.png", "No such file or directory"},
+      {folder.path() / "Ordner", "Is a directory"},
+      {folder.path() / "text.png", "Datei ist kein lesbares Bild"},
+      {folder.path() / "leer.png", "Datei ist kein lesbares Bild"},
+  };
+  for (const auto& f : failures) {
+    auto opened = plavo_lib::actions::open_image_path(app, f.path);
+    ASSERT_FALSE(opened) << f.path;
+    EXPECT_EQ(opened.error(), f.error) << f.path;
+  }
+  EXPECT_FALSE(shots->current_shot_info());
+
+  set_after_capture(false, true, true);
+  auto image = plavo_test::solid_image(7, 5, 1, 2, 3);
+  ASSERT_TRUE(plavo_lib::actions::open_image_path(app, png_file(image)));
+  auto [got, scale] = *shots->shot_image(1);
+  EXPECT_EQ(got->pixels, image->pixels);
+  EXPECT_EQ(scale, 1);
+  EXPECT_TRUE(wait_for([] { return plavo_test::window_shown("Plavo"); }));
+  EXPECT_TRUE(fs::is_empty(saves()));
+}
+
+TEST_F(DirectCapture, ShowAppOpensTheEditorAboveOthersWhenAsked) {
+  auto s = store->get();
+  s.always_on_top = true;
+  ASSERT_TRUE(store->save(s));
+  dispatch_action(app, Action::ShowApp);
+  EXPECT_TRUE(wait_for([] { return plavo_test::window_shown("Plavo"); }));
+  auto id = output_text("xdotool search --onlyvisible --name '^Plavo$' | head -n1 | tr -d '\\n'");
+  ASSERT_FALSE(id.empty());
+  EXPECT_TRUE(wait_for([&] {
+    return output_text("xprop -id " + id + " _NET_WM_STATE").find("_NET_WM_STATE_ABOVE") != std::string::npos;
+  }));
+  EXPECT_TRUE(error_records().empty());
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// Exporting stored shots and posted images to the clipboard and to files.
+#include <cctype>
+#include <cstdio>
+
+#include "command_app.h"
+
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+const json copy{{"kind", "copy"}}, save{{"kind", "save"}};
+json save_as(const std::string& path) { return {{"kind", "saveAs"}, {"path", path}}; }
+
+std::string params(double scale, const json& target) {
+  std::string text = json{{"scale", scale}, {"target", target}}.dump(), out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '.' || c == '-' || c == '_') {
+      out += static_cast<char>(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+// Title and body of the notifications dunst has shown (closed first, so they are in its history).
+std::vector<std::pair<std::string, std::string>> notifications() {
+  output_text("dunstctl close-all");
+  std::vector<std::pair<std::string, std::string>> found;
+  auto history = json::parse(output_text("dunstctl history"), nullptr, false);
+  if (history.is_discarded()) return found;
+  for (const auto& entry : history["data"][0])
+    found.emplace_back(entry["summary"]["data"].get<std::string>(), entry["body"]["data"].get<std::string>());
+  return found;
+}
+bool notified(const std::pair<std::string, std::string>& wanted) {
+  for (int i = 0; i < 30; ++i) {
+    for (const auto& got : notifications())
+      if (got == wanted) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+std::vector<fs::path> files_in(const fs::path& folder) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path());
+  return out;
+}
+
+class ExportCommands : public CommandApp {};
+
+TEST_F(ExportCommands, CopyPutsThePngOnTheClipboard) {
+  const auto png = png_of(30, 20);
+  auto copied = raw("export_image", png, params(2, copy));
+  EXPECT_EQ(copied->json(), json(nullptr));
+  auto got = image_of(output_while_pumping("xclip -selection clipboard -o -t image/png"));
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->pixels, image_of(png)->pixels);
+
+  const auto id = shots->insert_shot(image_of(png_of(9, 7, 3)), 1, png_of(9, 7, 3)).id;
+  EXPECT_EQ(call("export_shot", {{"id", id}, {"target", copy}})->json(), json(nullptr));
+  got = image_of(output_while_pumping("xclip -selection clipboard -o -t image/png"));
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->pixels, image_of(png_of(9, 7, 3))->pixels);
+}
+
+TEST_F(ExportCommands, SaveWritesIntoTheSaveFolderAndAnnouncesIt) {
+  auto png_only = store->get();
+  png_only.save_format = plavo_lib::settings::SaveFormat::Png;
+  ASSERT_TRUE(store->save(png_only));
+  auto saved = raw("export_image", png_of(12, 8), params(1, save));
+  ASSERT_TRUE(saved->json() && saved->json()->is_string()) << saved->error().value_or("");
+  const fs::path path = saved->json()->get<std::string>();
+  EXPECT_EQ(path.parent_path(), *settings.save_folder);
+  EXPECT_EQ(image_of(file_bytes(path))->pixels, image_of(png_of(12, 8))->pixels);
+  EXPECT_TRUE(notified({"Gespeichert", path.string()}));
+}
+
+TEST_F(ExportCommands, SaveAsWritesTheFormatOfTheExtensionAndAnswersThePathAsSent) {
+  const auto id = shots->insert_shot(image_of(png_of(16, 16)), 1, png_of(16, 16)).id;
+  for (const std::string name : {"bild.JPG", "bild.jpeg", "bild.png", "bild"}) {
+    const std::string sent = (home / "out" / "." / name).string();
+    auto answer = call("export_shot", {{"id", id}, {"target", save_as(sent)}});
+    EXPECT_EQ(answer->json(), json(sent)) << answer->error().value_or("");
+    auto bytes = file_bytes(sent);
+    ASSERT_GE(bytes.size(), 4u) << name;
+    const bool jpeg = name.ends_with("JPG") || name.ends_with("jpeg");
+    EXPECT_EQ(bytes[0] == 0xFF && bytes[1] == 0xD8, jpeg) << name;
+    EXPECT_EQ(bytes[0] == 0x89 && bytes[1] == 'P', !jpeg) << name;
+  }
+  EXPECT_TRUE(shots->shot_info(id)) << "the shot stays stored";
+  // Announcements arrive in order: once the save's is there, a saveAs one would be too.
+  auto saved = call("export_shot", {{"id", id}, {"target", save}});
+  ASSERT_TRUE(saved->json() && saved->json()->is_string());
+  EXPECT_TRUE(notified({"Gespeichert", saved->json()->get<std::string>()}));
+  for (const auto& [title, body] : notifications()) EXPECT_FALSE(body.find("bild") != std::string::npos) << body;
+}
+
+TEST_F(ExportCommands, SaveHonoursThePagesScaleForDownscaling) {
+  auto s = store->get();
+  s.downscale_on_save = true;
+  ASSERT_TRUE(store->save(s));
+  auto saved = raw("export_image", png_of(40, 30), params(2, save));
+  ASSERT_TRUE(saved->json() && saved->json()->is_string()) << saved->error().value_or("");
+  auto written = image_of(file_bytes(saved->json()->get<std::string>()));
+  ASSERT_TRUE(written);
+  EXPECT_EQ((std::pair{written->width, written->height}), (std::pair{20u, 15u}));
+}
+
+TEST_F(ExportCommands, FailuresAnswerTheirTexts) {
+  const Bytes junk{'k', 'e', 'i', 'n'};
+  EXPECT_EQ(raw("export_image", junk, params(1, copy))->json(), json(nullptr)) << "copy does not decode";
+  EXPECT_EQ(raw("export_image", junk, params(1, save))->error(), "Datei ist kein lesbares Bild");
+  EXPECT_EQ(raw("export_image", junk, params(1, save_as((home / "x.png").string())))->error(),
+            "Datei ist kein lesbares Bild");
+  EXPECT_TRUE(files_in(*settings.save_folder).empty());
+  EXPECT_FALSE(fs::exists(home / "x.png"));
+
+  for (const json& target : {copy, save, save_as("/tmp/nie.png")})
+    EXPECT_EQ(call("export_shot", {{"id", 42}, {"target", target}})->error(), "Bild ist nicht mehr vorhanden")
+        << target.dump();
+
+  const auto missing_folder = (home / "fehlt" / "a.png").string();
+  auto refused = raw("export_image", png_of(2, 2), params(1, save_as(missing_folder)));
+  ASSERT_TRUE(refused->error());
+  EXPECT_TRUE(refused->error()->starts_with("Speichern fehlgeschlagen: ")) << *refused->error();
+}
+
+}  // namespace
