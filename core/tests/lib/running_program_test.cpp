@@ -93,11 +93,14 @@ class RunningProgram : public plavo_test::ProgramFolders {
     s.welcome_shown = true;
     return s;
   }
-  // Opens the tray menu with a click on the icon and takes its last item, the quit item.
-  void quit_through_the_tray_menu(const std::string& icon) {
+  // Opens the tray menu with a click on the icon and takes the item `from_bottom` places above
+  // the last one (the quit item); the keyboard skips the separators.
+  void take_tray_item(const std::string& icon, int from_bottom) {
     xdotool("mousemove --window " + icon + " 5 5 click 1");
     std::this_thread::sleep_for(300ms);
-    xdotool("key Up Return");
+    std::string keys = "key Up";
+    for (int i = 0; i < from_bottom; ++i) keys += " Up";
+    xdotool(keys + " Return");
   }
 };
 
@@ -121,7 +124,7 @@ TEST_F(RunningProgram, TrayIconShortcutToClipboardAndEditorAndQuitItem) {
       << head << "\n" << slurp(output);
   EXPECT_TRUE(wait_for(editor_shown, 15s)) << slurp(output);
 
-  quit_through_the_tray_menu(icon);
+  take_tray_item(icon, 0);  // "Plavo beenden"
   auto ended = plavo.wait_end(10s);
   ASSERT_TRUE(ended) << "the quit item ends the program\n" << slurp(output);
   EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << *ended;
@@ -146,6 +149,17 @@ TEST_F(RunningProgram, ShortcutTakenByAnotherProgramIsLoggedAndTheStartGoesOn) {
   // The shortcuts after the taken one are held by the program.
   EXPECT_FALSE(other.grab_control_shift(XK_2));
   EXPECT_EQ(slurp(output).find("Kürzel nicht verfügbar: CmdOrCtrl+Shift+2"), std::string::npos);
+
+  // The menu's action items run their actions: "Einstellungen …" opens the settings window.
+  take_tray_item(icon, 1);
+  EXPECT_TRUE(wait_for(
+      [] {
+        auto geometry = plavo_test::x_geometry(plavo_test::find_window("Einstellungen"));
+        return geometry && geometry->viewable;
+      },
+      15s))
+      << slurp(output);
+  EXPECT_TRUE(plavo.alive());
 }
 
 }  // namespace
