@@ -1,6 +1,10 @@
 // The captures that need no selection and the action dispatch, on the virtual desktop.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -33,6 +37,13 @@ class DirectCapture : public plavo_test::ActionSession {
     auto png = plavo_lib::capture::encode_image(image, false);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), png->size());
     return path;
+  }
+  // Keys typed into the file dialog as a user would, while the main loop runs it.
+  void type_into_dialog(const std::string& keys) {
+    beside_loop([&] {
+      auto id = output_text("xdotool search --onlyvisible --name '^Bild öffnen$' | head -n1 | tr -d '\\n'");
+      return output_text("xdotool windowactivate --sync " + id + " sleep 0.3 " + keys + " >/dev/null 2>&1");
+    });
   }
   std::vector<std::string> error_records() {
     std::vector<std::string> errors;
@@ -164,6 +175,72 @@ TEST_F(DirectCapture, ShowAppOpensTheEditorAboveOthersWhenAsked) {
     return output_text("xprop -id " + id + " _NET_WM_STATE").find("_NET_WM_STATE_ABOVE") != std::string::npos;
   }));
   EXPECT_TRUE(error_records().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DirectCapture, OpenFileDialogCancelledDoesNothingAndAChosenFileOpens) {
+  auto image = plavo_test::solid_image(9, 6, 40, 50, 60);
+  auto path = png_file(image);
+
+  dispatch_action(app, Action::OpenFile);
+  ASSERT_TRUE(wait_for([] { return plavo_test::window_shown("Bild öffnen"); }));
+  type_into_dialog("key Escape");
+  ASSERT_TRUE(wait_for([] { return !plavo_test::window_shown("Bild öffnen"); }));
+  plavo_test::pump_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(shots->current_shot_info());
+  EXPECT_TRUE(plavo_test::notifications().empty());
+  EXPECT_TRUE(error_records().empty());
+
+  dispatch_action(app, Action::OpenFile);
+  ASSERT_TRUE(wait_for([] { return plavo_test::window_shown("Bild öffnen"); }));
+  type_into_dialog("key ctrl+l");
+  type_into_dialog("type --delay 20 '" + path.string() + "'");
+  type_into_dialog("key Return");
+  ASSERT_TRUE(wait_current(1));
+  EXPECT_EQ(shots->shot_image(1)->first->pixels, image->pixels);
+  EXPECT_TRUE(wait_for([] { return plavo_test::window_shown("Plavo"); }));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DirectCapture, ActiveWindowOfAnotherProgramIsDelivered) {
+  pid_t pid = -1;
+  char* argv[] = {const_cast<char*>("xmessage"), const_cast<char*>("-geometry"), const_cast<char*>("320x180+200+150"),
+                  const_cast<char*>("Fremdes Fenster"), nullptr};
+  ASSERT_EQ(posix_spawnp(&pid, "xmessage", nullptr, nullptr, argv, environ), 0);
+  ASSERT_TRUE(wait_for([] { return !output_text("xdotool search --onlyvisible --class Xmessage").empty(); }));
+  plavo_test::pump_for(std::chrono::milliseconds(300));
+
+  dispatch_action(app, Action::CaptureActiveWindow);
+  bool delivered = wait_current(1);
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  ASSERT_TRUE(delivered);
+  auto [image, scale] = *shots->shot_image(1);
+  // The client area at least, with whatever frame the window manager adds.
+  EXPECT_GE(image->width, 320u);
+  EXPECT_GE(image->height, 180u);
+  EXPECT_LT(image->width, 400u);
+  EXPECT_EQ(scale, 1);
+  EXPECT_TRUE(wait_for([] { return plavo_test::window_shown("Plavo"); }));
+}
+
+TEST(DispatchOnTheCallersThread, AFailingShowAppIsOnlyLogged) {
+  LogCapture log;
+  plavo_test::PageHarness harness;  // no settings store in this application
+  plavo_test::clear_notifications();
+  dispatch_action(harness.app(), Action::ShowApp);
+  auto records = log.records();
+  EXPECT_NE(std::find(records.begin(), records.end(), "plavo_lib::actions|error|Einstellungen nicht verfügbar"),
+            records.end());
+  plavo_test::pump_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(plavo_test::notifications().empty());
+  EXPECT_FALSE(plavo_test::window_shown("Plavo"));
 }
 
 }  // namespace
