@@ -96,8 +96,11 @@ class RunningProgram : public plavo_test::ProgramFolders {
   // Opens the tray menu with a click on the icon and takes the item `from_bottom` places above
   // the last one (the quit item); the keyboard skips the separators.
   void take_tray_item(const std::string& icon, int from_bottom) {
+    const auto shown = [] { return run_command("timeout 5 xdotool search --onlyvisible --class '^plavo$' 2>/dev/null"); };
+    const std::string before = shown();
     xdotool("mousemove --window " + icon + " 5 5 click 1");
-    std::this_thread::sleep_for(300ms);
+    // The menu is one more shown window of the program.
+    EXPECT_TRUE(wait_for([&] { return shown() != before; }, 5s));
     std::string keys = "key Up";
     for (int i = 0; i < from_bottom; ++i) keys += " Up";
     xdotool(keys + " Return");
