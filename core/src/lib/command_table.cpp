@@ -1,7 +1,5 @@
 #include "lib/command_table.h"
 
-#include <memory>
-#include <optional>
 #include <vector>
 
 #include "commands/async_commands.h"

@@ -2,13 +2,19 @@
 
 #include <charconv>
 
+#include "actions/dispatch.h"
 #include "framework/log.h"
+#include "menu/menu_events.h"
 #include "shots/shots.h"
 
 namespace plavo_lib {
 
 void on_run_event(framework::App&, framework::RunEvent& event) {
   if (event.kind == framework::RunEvent::Kind::exit_requested && !event.code) event.prevent_exit();
+}
+
+void on_menu_event(framework::App& app, std::string_view id) {
+  menu::handle_menu_event([&app](actions::Action action) { actions::dispatch_action(app, action); }, id);
 }
 
 std::optional<std::uint32_t> pin_shot_id(std::string_view label) {

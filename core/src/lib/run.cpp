@@ -6,6 +6,7 @@
 #include <string>
 
 #include "actions/selection.h"
+#include "clipboard/clipboard_component.h"
 #include "framework/dialog.h"
 #include "framework/log.h"
 #include "lib/app_paths.h"
@@ -44,9 +45,7 @@ int run(int argc, char** argv) {
   builder.manage(std::make_shared<shots::Shots>());
   builder.manage(std::make_shared<actions::Session>());
   builder
-      .on_menu_event([](framework::App&, std::string_view) {
-        // The tray menu's items (core/src/menu) are handled here.
-      })
+      .on_menu_event(on_menu_event)
       .setup([first_arg](framework::App& app) { return setup_app(app, first_arg); })
       .on_window_event(on_window_event)
       .invoke_handler(invoke_dispatch);
@@ -63,7 +62,10 @@ int run(int argc, char** argv) {
     log::target("plavo_lib").error("App konnte nicht starten: {}", app.error());
     return 0;
   }
-  return (*app)->run(on_run_event);
+  const int code = (*app)->run(on_run_event);
+  // Still on the loop's thread with the application alive: a copied capture outlives the process.
+  clipboard::hand_over_on_exit();
+  return code;
 }
 
 }  // namespace plavo_lib

@@ -4,7 +4,12 @@
 #include <memory>
 
 #include "actions/direct_captures.h"
+#include "actions/dispatch.h"
 #include "framework/log.h"
+#include "hotkeys/hotkeys.h"
+#include "menu/tray.h"
+#include "platform/appindicator_tray.h"
+#include "platform/x11_hotkeys.h"
 #include "settings/store.h"
 #include "windows/windows.h"
 
@@ -26,10 +31,25 @@ expected<void, std::string> setup_app(framework::App& app, const std::optional<s
     if (auto shown = windows::show_welcome(app); !shown) return unexpected(shown.error());
   }
 
-  // The tray icon (core/src/menu, create_tray with `hotkeys`) is created here; its error stops the start.
-  // The shortcuts (core/src/hotkeys, apply_hotkeys with `hotkeys`) are registered here, each failure
-  // logged as "Kürzel nicht verfügbar: " + text.
-  (void)hotkeys;
+  // Clicks on action items reach the application's menu-event handler; quitting ends the loop
+  // directly, past the run-event handler that refuses exits without a code.
+  auto tray = std::make_shared<platform::AppIndicatorTray>(platform::TrayEvents{
+      .menu_event = [&app](std::string_view id) { app.menu_event(id); },
+      .quit = [&app] { app.quit(); },
+  });
+  if (auto created = menu::create_tray(*tray, hotkeys); !created) return unexpected(created.error());
+  // Looked up by the interface type, so it is registered under it.
+  app.states().manage(std::shared_ptr<menu::TrayComponent>(tray));
+
+  if (auto backend = platform::make_x11_shortcut_backend(); backend) {
+    std::shared_ptr<hotkeys::ShortcutBackend> shortcuts = std::move(*backend);
+    app.states().manage(shortcuts);
+    const auto failures =
+        hotkeys::apply_hotkeys(*shortcuts, hotkeys, [&app](actions::Action a) { actions::dispatch_action(app, a); });
+    for (const auto& failure : failures) log.warn("Kürzel nicht verfügbar: {}", failure);
+  } else {
+    log.warn("Globale Kürzel nicht verfügbar: {}", backend.error());
+  }
 
   // A folder or a missing path is no file to open, and says nothing.
   std::error_code ec;

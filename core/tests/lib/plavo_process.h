@@ -1,0 +1,116 @@
+#pragma once
+
+// The program itself as a child process with configuration and state folders of its own.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace plavo_test {
+
+inline std::string slurp(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+class Plavo {
+ public:
+  // Standard output and standard error both go to `output`.
+  Plavo(const std::filesystem::path& config_home, const std::filesystem::path& state_home,
+        const std::filesystem::path& output) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+      std::string_view v(*e);
+      if (!v.starts_with("XDG_CONFIG_HOME=") && !v.starts_with("XDG_STATE_HOME=")) env.emplace_back(v);
+    }
+    env.push_back("XDG_CONFIG_HOME=" + config_home.string());
+    env.push_back("XDG_STATE_HOME=" + state_home.string());
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+    char* argv[] = {const_cast<char*>(PLAVO_BINARY), nullptr};
+    if (posix_spawn(&pid_, PLAVO_BINARY, &files, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&files);
+  }
+  ~Plavo() { stop(); }
+  Plavo(const Plavo&) = delete;
+  Plavo& operator=(const Plavo&) = delete;
+
+  bool alive() const {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    return waitpid(pid_, &status, WNOHANG) == 0;
+  }
+  int stop() {
+    if (pid_ <= 0) return -1;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return status;
+  }
+  // The wait status once the process has ended by itself within `limit`; nothing while it runs.
+  std::optional<int> wait_end(std::chrono::milliseconds limit) {
+    std::optional<int> ended;
+    wait_for(
+        [&] {
+          int status = 0;
+          if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) {
+            ended = status;
+            pid_ = -1;
+          }
+          return ended.has_value();
+        },
+        limit);
+    return ended;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// Fresh folders for one test's runs of the program, named after the test.
+class ProgramFolders : public ::testing::Test {
+ protected:
+  std::filesystem::path root = std::filesystem::temp_directory_path() /
+                               ("plavo-start-" + std::to_string(getpid()) + "-" +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::path config = root / "config", state = root / "state", output = root / "out.log";
+  std::filesystem::path settings_file = config / "de.plavo.Plavo" / "settings.json";
+
+  void SetUp() override { std::filesystem::create_directories(root); }
+  void TearDown() override { std::filesystem::remove_all(root); }
+};
+
+}  // namespace plavo_test

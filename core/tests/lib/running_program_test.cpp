@@ -1,0 +1,168 @@
+// The running program as a user meets it: its icon in the tray host, its shortcuts on the keyboard
+// and the quit item of its menu.
+
+#include <gtest/gtest.h>
+// After gtest, whose names Xlib's macros would hide.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "plavo_process.h"
+#include "settings/settings_json.h"
+#include "support/x11_props.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using plavo_test::Plavo;
+using plavo_test::run_command;
+using plavo_test::slurp;
+using plavo_test::wait_for;
+
+// The program's window that the tray host (trayer) has taken in, out of the root window; empty when
+// there is none.
+std::string tray_icon_window() {
+  std::istringstream ids(run_command("timeout 5 xdotool search --class '^de\\.plavo\\.Plavo$' 2>/dev/null"));
+  for (std::uint64_t id = 0; ids >> id;) {
+    std::istringstream family(run_command("timeout 5 xwininfo -children -id " + std::to_string(id) + " 2>/dev/null"));
+    for (std::string line; std::getline(family, line);)
+      if (line.find("Parent window id: ") != std::string::npos && line.find("(the root window)") == std::string::npos)
+        return std::to_string(id);
+  }
+  return {};
+}
+
+// The editor: a shown window titled "Plavo" of the editor's size, not the tray icon of that name.
+bool editor_shown() {
+  std::istringstream ids(run_command("timeout 5 xdotool search --onlyvisible --name '^Plavo$' 2>/dev/null"));
+  for (std::uint64_t id = 0; ids >> id;) {
+    auto geometry = plavo_test::x_geometry(id);
+    if (geometry && geometry->viewable && geometry->width >= 560) return true;
+  }
+  return false;
+}
+
+// The first 24 bytes of the clipboard's image/png as hex: signature, IHDR, width, height.
+std::string clipboard_png_head() {
+  return run_command("timeout 5 xclip -selection clipboard -o -t image/png 2>/dev/null | head -c 24 | xxd -p -c 24");
+}
+
+void xdotool(const std::string& args) { ASSERT_EQ(std::system(("timeout 10 xdotool " + args).c_str()), 0) << args; }
+
+// Another program that grabs key combinations on the root window.
+class OtherClient {
+ public:
+  OtherClient() : connection_(xcb_connect(nullptr, nullptr)), xlib_(XOpenDisplay(nullptr)) {
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+  }
+  ~OtherClient() {
+    xcb_disconnect(connection_);
+    if (xlib_ != nullptr) XCloseDisplay(xlib_);
+  }
+  OtherClient(const OtherClient&) = delete;
+  OtherClient& operator=(const OtherClient&) = delete;
+
+  bool grab_control_shift(KeySym key) {
+    const auto keycode = static_cast<xcb_keycode_t>(XKeysymToKeycode(xlib_, key));
+    auto cookie = xcb_grab_key_checked(connection_, 0, root_, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT, keycode,
+                                       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    xcb_generic_error_t* error = xcb_request_check(connection_, cookie);
+    std::free(error);
+    return error == nullptr;
+  }
+
+ private:
+  xcb_connection_t* connection_;
+  Display* xlib_;
+  xcb_window_t root_;
+};
+
+class RunningProgram : public plavo_test::ProgramFolders {
+ protected:
+  void write_settings(const plavo_lib::settings::Settings& settings) {
+    std::filesystem::create_directories(settings_file.parent_path());
+    std::ofstream(settings_file) << plavo_lib::settings::write_settings_pretty(settings).value();
+  }
+  plavo_lib::settings::Settings known_user() {
+    plavo_lib::settings::Settings s;
+    s.welcome_shown = true;
+    return s;
+  }
+  // Opens the tray menu with a click on the icon and takes the item `from_bottom` places above
+  // the last one (the quit item); the keyboard skips the separators.
+  void take_tray_item(const std::string& icon, int from_bottom) {
+    const auto shown = [] { return run_command("timeout 5 xdotool search --onlyvisible --class '^plavo$' 2>/dev/null"); };
+    const std::string before = shown();
+    xdotool("mousemove --window " + icon + " 5 5 click 1");
+    // The menu is one more shown window of the program.
+    EXPECT_TRUE(wait_for([&] { return shown() != before; }, 5s));
+    std::string keys = "key Up";
+    for (int i = 0; i < from_bottom; ++i) keys += " Up";
+    xdotool(keys + " Return");
+  }
+};
+
+TEST_F(RunningProgram, TrayIconShortcutToClipboardAndEditorAndQuitItem) {
+  auto settings = known_user();
+  settings.after_capture.copy = true;
+  write_settings(settings);
+  // xclip stays as the owner in the background; its output must not hold the pipe open.
+  run_command("printf old | timeout 5 xclip -selection clipboard -i >/dev/null 2>&1");
+
+  Plavo plavo(config, state, output);
+  std::string icon;
+  ASSERT_TRUE(wait_for([&] { return !(icon = tray_icon_window()).empty(); }, 20s)) << slurp(output);
+
+  // The pointer on the right display (1280 x 1024 at 1920,0): that display is captured.
+  xdotool("mousemove 2000 500");
+  xdotool("key ctrl+shift+1");
+  const std::string png_1280_by_1024 = "89504e470d0a1a0a0000000d494844520000050000000400";
+  std::string head;
+  EXPECT_TRUE(wait_for([&] { return (head = clipboard_png_head()).starts_with(png_1280_by_1024); }, 15s))
+      << head << "\n" << slurp(output);
+  EXPECT_TRUE(wait_for(editor_shown, 15s)) << slurp(output);
+
+  take_tray_item(icon, 0);  // "Plavo beenden"
+  auto ended = plavo.wait_end(10s);
+  ASSERT_TRUE(ended) << "the quit item ends the program\n" << slurp(output);
+  EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << *ended;
+  EXPECT_TRUE(wait_for([] { return tray_icon_window().empty(); }, 5s));
+}
+
+TEST_F(RunningProgram, ShortcutTakenByAnotherProgramIsLoggedAndTheStartGoesOn) {
+  write_settings(known_user());
+  OtherClient other;
+  ASSERT_TRUE(other.grab_control_shift(XK_1));
+
+  Plavo plavo(config, state, output);
+  EXPECT_TRUE(wait_for(
+      [&] {
+        return slurp(output).find("[warning] Kürzel nicht verfügbar: CmdOrCtrl+Shift+1: ") != std::string::npos;
+      },
+      20s))
+      << slurp(output);
+  std::string icon;
+  EXPECT_TRUE(wait_for([&] { return !(icon = tray_icon_window()).empty(); }, 20s)) << slurp(output);
+  EXPECT_TRUE(plavo.alive());
+  // The shortcuts after the taken one are held by the program.
+  EXPECT_FALSE(other.grab_control_shift(XK_2));
+  EXPECT_EQ(slurp(output).find("Kürzel nicht verfügbar: CmdOrCtrl+Shift+2"), std::string::npos);
+
+  // The menu's action items run their actions: "Einstellungen …" opens the settings window.
+  take_tray_item(icon, 1);
+  EXPECT_TRUE(wait_for(
+      [] {
+        auto geometry = plavo_test::x_geometry(plavo_test::find_window("Einstellungen"));
+        return geometry && geometry->viewable;
+      },
+      15s))
+      << slurp(output);
+  EXPECT_TRUE(plavo.alive());
+}
+
+}  // namespace
