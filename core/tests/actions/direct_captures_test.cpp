@@ -187,8 +187,13 @@ TEST_F(DirectCapture, OpenFileDialogCancelledDoesNothingAndAChosenFileOpens) {
 
   dispatch_action(app, Action::OpenFile);
   ASSERT_TRUE(wait_for([] { return plavo_test::window_shown("Bild öffnen"); }));
-  type_into_dialog("key Escape");
-  ASSERT_TRUE(wait_for([] { return !plavo_test::window_shown("Bild öffnen"); }));
+  // A key sent while the dialog is still settling can be lost; it goes again until the dialog does.
+  bool closed = false;
+  for (int i = 0; i < 4 && !closed; ++i) {
+    type_into_dialog("key Escape");
+    closed = plavo_test::pump_until([] { return !plavo_test::window_shown("Bild öffnen"); }, std::chrono::seconds(5));
+  }
+  ASSERT_TRUE(closed);
   plavo_test::pump_for(std::chrono::milliseconds(300));
   EXPECT_FALSE(shots->current_shot_info());
   EXPECT_TRUE(plavo_test::notifications().empty());
