@@ -73,8 +73,13 @@ WindowResult<> Window::set_size(LogicalSize size) {
   return on_main([&]() -> WindowResult<> {
     auto* win = GTK_WINDOW(native_->window);
     int w = std::max(1, to_int(size.width)), h = std::max(1, to_int(size.height));
-    if (!gtk_window_get_resizable(win)) gtk_widget_set_size_request(GTK_WIDGET(native_->view), w, h);
+    bool fixed = !gtk_window_get_resizable(win);
+    // Such a window is held at its content's request.
+    if (fixed) gtk_widget_set_size_request(GTK_WIDGET(native_->view), w, h);
     gtk_window_resize(win, w, h);
+    // Laid out at once, the window sends its new fixed size to the window manager now. Left to the
+    // next frame, it may meet the manager's answer to an earlier size and keep that one when shrinking.
+    if (fixed) gtk_container_check_resize(GTK_CONTAINER(win));
     return {};
   });
 }

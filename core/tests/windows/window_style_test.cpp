@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
+#include <utility>
 
 #include "support/test_app.h"
 #include "support/x11_props.h"
@@ -140,6 +142,26 @@ TEST_F(WindowStyle, GetOrBuildKeepsOneWindowAndOverlaysArePhysicallyPlaced) {
   EXPECT_FALSE(w::open_overlay(app, 0, {0, 0, 1920, 1080}, 1));
   ASSERT_TRUE(w::open_pin(app, 3, {10, 10, 50, 50}));
   EXPECT_FALSE(w::open_pin(app, 3, {10, 10, 50, 50}));
+}
+
+TEST_F(WindowStyle, APopupShrinksAndGrowsToEverySizeAskedFor) {
+  // The thumbnail may not be resized by the user; the pin may.
+  ASSERT_TRUE(w::show_thumbnail(app, {0, 0, 1920, 1080}, 260.0 / 173.0));
+  ASSERT_TRUE(w::open_pin(app, 5, {100, 120, 300, 200}));
+  for (auto label : {"thumbnail", "pin-5"}) {
+    auto id = mapped(label);
+    auto window = app.get_window(label);
+    ASSERT_TRUE(window);
+    for (auto [width, height] : {std::pair{260, 213}, std::pair{260, 150}, std::pair{200, 120}, std::pair{340, 280}}) {
+      ASSERT_TRUE(window->set_size(plavo_lib::framework::LogicalSize{double(width), double(height)}));
+      std::optional<plavo_test::XGeometry> g;
+      EXPECT_TRUE(pump_until([&] {
+        g = plavo_test::x_geometry(id);
+        return g && g->width == width && g->height == height;
+      }, 3s)) << label << " asked " << width << "x" << height << ", got " << (g ? g->width : 0) << "x"
+              << (g ? g->height : 0);
+    }
+  }
 }
 
 TEST_F(WindowStyle, HideForCaptureWaitsOnlyWhenItHidSomething) {
