@@ -9,7 +9,6 @@
 
 #include "json/utf8.h"
 #include "ocr/join.h"
-#include "ocr/utf8_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -27,12 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)plavo_lib::ocr::ocr_preview(input);
 
   std::vector<std::string> valid_lines;
-  for (const std::string& line : lines) valid_lines.push_back(plavo_lib::ocr::valid_utf8_text(line));
+  for (const std::string& line : lines) valid_lines.push_back(plavo_lib::json::utf8_lossy(line));
   for (const std::string& line : valid_lines) {
     if (!plavo_lib::json::valid_utf8(line)) std::abort();
   }
   if (!plavo_lib::json::valid_utf8(plavo_lib::ocr::join_ocr_lines(valid_lines, true))) std::abort();
-  const std::string valid = plavo_lib::ocr::valid_utf8_text(input);
+  const std::string valid = plavo_lib::json::utf8_lossy(input);
   if (!plavo_lib::json::valid_utf8(plavo_lib::ocr::ocr_preview(valid))) std::abort();
   return 0;
 }

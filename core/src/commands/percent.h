@@ -9,7 +9,4 @@ namespace plavo_lib::commands {
 // the bytes are then read as UTF-8 with U+FFFD for each invalid sequence.
 std::string percent_decode(std::string_view text);
 
-// `bytes` with each invalid UTF-8 sequence (its maximal valid prefix) replaced by U+FFFD.
-std::string utf8_lossy(std::string_view bytes);
-
 }  // namespace plavo_lib::commands

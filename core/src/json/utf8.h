@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace plavo_lib::json {
@@ -9,5 +10,8 @@ namespace plavo_lib::json {
 std::size_t utf8_sequence_length(std::string_view s, std::size_t at);
 
 bool valid_utf8(std::string_view s);
+
+// `bytes` with each invalid UTF-8 sequence (its maximal valid prefix) replaced by U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
 
 }  // namespace plavo_lib::json

@@ -7,7 +7,7 @@
 #include <tesseract/resultiterator.h>
 
 #include "ocr/text_engine.h"
-#include "ocr/utf8_text.h"
+#include "json/utf8.h"
 
 namespace plavo_lib::ocr {
 
@@ -72,7 +72,7 @@ expected<std::vector<std::string>, std::string> recognize_text_lines(const captu
     if (!text) continue;
     std::string_view line(text.get());
     while (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-    lines.push_back(valid_utf8_text(line));
+    lines.push_back(json::utf8_lossy(line));
   } while (it->Next(tesseract::RIL_TEXTLINE));
   return lines;
 }

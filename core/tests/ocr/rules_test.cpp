@@ -9,7 +9,7 @@
 #include "ocr/languages.h"
 #include "ocr/ocr_error.h"
 #include "ocr/qr.h"
-#include "ocr/utf8_text.h"
+#include "json/utf8.h"
 #include "recorded_steps.h"
 
 namespace plavo_lib::ocr {
@@ -85,11 +85,11 @@ TEST(OcrPreview, CutsAfter120CharactersCountingCodePoints) {
   EXPECT_EQ(ocr_preview(""), "");
 }
 
-TEST(ValidUtf8Text, ReplacesEachByteThatStartsNoSequence) {
-  EXPECT_EQ(valid_utf8_text("Grüße 😀"), "Grüße 😀");
-  EXPECT_EQ(valid_utf8_text("a\xFF" "b"), "a\uFFFD" "b");
-  EXPECT_EQ(valid_utf8_text("\xED\xA0\x80"), "\uFFFD\uFFFD\uFFFD");  // an encoded surrogate
-  EXPECT_EQ(valid_utf8_text("ende\xC3"), "ende\uFFFD");                // cut short
+TEST(Utf8Lossy, ReplacesEachInvalidSequence) {
+  EXPECT_EQ(json::utf8_lossy("Grüße 😀"), "Grüße 😀");
+  EXPECT_EQ(json::utf8_lossy("a\xFF" "b"), "a\uFFFD" "b");
+  EXPECT_EQ(json::utf8_lossy("\xED\xA0\x80"), "\uFFFD\uFFFD\uFFFD");  // an encoded surrogate
+  EXPECT_EQ(json::utf8_lossy("ende\xC3"), "ende\uFFFD");                // cut short
 }
 
 struct CopyCase {
