@@ -3,23 +3,22 @@
 #include "commands/shortcut_commands.h"
 #include "framework/errors.h"
 #include "menu/tray.h"
-#include "platform/xdg_autostart.h"
 #include "settings/launch_at_login.h"
 
 namespace plavo_lib::commands {
 
 settings::Settings get_settings(App*, std::shared_ptr<settings::Store> store) {
   settings::Settings record = store->get();
-  record.launch_at_login = settings::autostart_enabled(platform::XdgAutostart::for_this_program());
+  record.launch_at_login = settings::autostart_enabled(*settings::this_program_autostart());
   return record;
 }
 
 expected<std::vector<std::string>, std::string> set_settings(settings::Settings received, App* app,
                                                              std::shared_ptr<settings::Store> store) {
   const settings::Settings old = store->get();
-  auto autostart = platform::XdgAutostart::for_this_program();
-  if (received.launch_at_login != settings::autostart_enabled(autostart)) {
-    if (auto switched = settings::set_autostart(autostart, received.launch_at_login); !switched)
+  auto autostart = settings::this_program_autostart();
+  if (received.launch_at_login != settings::autostart_enabled(*autostart)) {
+    if (auto switched = settings::set_autostart(*autostart, received.launch_at_login); !switched)
       return unexpected(switched.error());
   }
   if (auto saved = store->save(received); !saved) return unexpected(saved.error());

@@ -3,8 +3,8 @@
 #include "actions/direct_captures.h"
 #include "actions/dispatch.h"
 #include "clipboard/clipboard.h"
+#include "commands/app_restart.h"
 #include "framework/log.h"
-#include "platform/process_restart.h"
 #include "windows/windows.h"
 
 namespace plavo_lib::commands {
@@ -40,7 +40,7 @@ expected<void, std::string> run_action(std::string id, App* app) {
 void copy_text(std::string text) { clipboard::copy_text_to_clipboard(text); }
 
 NoAnswer restart_app(App* app) {
-  auto started = platform::start_after_exit(platform::own_executable(), {});
+  auto started = start_again_after_exit();
   if (!started) {
     // Without a successor the program stays running rather than ending for good.
     log::target("plavo_lib").error("{}", started.error());

@@ -11,7 +11,7 @@
 #include "output/file_write.h"
 #include "output/photo_test.h"
 #include "output/unique_file.h"
-#include "platform/user_folders.h"
+#include "output/user_profile.h"
 
 namespace plavo_lib::output {
 namespace {
@@ -35,7 +35,7 @@ std::error_code replace_file(const std::filesystem::path& target, std::span<cons
 std::filesystem::path default_save_folder() {
   if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
     return std::filesystem::path(home) / "Desktop";
-  if (auto profile = platform::user_profile_folder()) return *profile / "Desktop";
+  if (auto profile = user_profile_folder()) return *profile / "Desktop";
   return "/tmp";
 }
 

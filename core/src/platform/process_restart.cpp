@@ -8,6 +8,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "commands/app_restart.h"
+
 namespace plavo_lib::platform {
 
 std::filesystem::path own_executable() {
@@ -61,3 +63,11 @@ expected<void, std::string> start_after_exit(const std::filesystem::path& execut
 }
 
 }  // namespace plavo_lib::platform
+
+namespace plavo_lib::commands {
+
+expected<void, std::string> start_again_after_exit() {
+  return platform::start_after_exit(platform::own_executable(), {});
+}
+
+}  // namespace plavo_lib::commands

@@ -1,11 +1,11 @@
-#include "platform/user_folders.h"
+#include "output/user_profile.h"
 
 #include <pwd.h>
 #include <unistd.h>
 
 #include <vector>
 
-namespace plavo_lib::platform {
+namespace plavo_lib::output {
 
 std::optional<std::filesystem::path> user_profile_folder() {
   long size = sysconf(_SC_GETPW_R_SIZE_MAX);
@@ -17,4 +17,4 @@ std::optional<std::filesystem::path> user_profile_folder() {
   return std::filesystem::path(found->pw_dir);
 }
 
-}  // namespace plavo_lib::platform
+}  // namespace plavo_lib::output

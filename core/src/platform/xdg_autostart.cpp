@@ -116,3 +116,11 @@ expected<void, std::string> XdgAutostart::disable() {
 }
 
 }  // namespace plavo_lib::platform
+
+namespace plavo_lib::settings {
+
+std::unique_ptr<AutostartEntry> this_program_autostart() {
+  return std::make_unique<platform::XdgAutostart>(platform::XdgAutostart::for_this_program());
+}
+
+}  // namespace plavo_lib::settings

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "lib/expected.h"
@@ -16,6 +17,9 @@ class AutostartEntry {
   virtual expected<void, std::string> enable() = 0;
   virtual expected<void, std::string> disable() = 0;
 };
+
+// The launch-at-login entry of the running program; the platform layer provides it.
+std::unique_ptr<AutostartEntry> this_program_autostart();
 
 // The live state; an entry that cannot be read counts as absent.
 bool autostart_enabled(const AutostartEntry& entry);

@@ -8,7 +8,7 @@
 
 #include "capture/image_ops.h"
 #include "output/save.h"
-#include "platform/user_folders.h"
+#include "output/user_profile.h"
 #include "temp_folder.h"
 
 namespace {
@@ -87,8 +87,8 @@ TEST(SaveShot, DefaultFolderIsDesktopInHomeElseInTheProfile) {
     EXPECT_TRUE(path->filename().string().starts_with(std::string("Plavo ") + today + " um ")) << *path;
   }
   ScopedEnv env("HOME", nullptr);
-  ASSERT_TRUE(plavo_lib::platform::user_profile_folder().has_value());
-  EXPECT_EQ(plavo_lib::output::default_save_folder(), *plavo_lib::platform::user_profile_folder() / "Desktop");
+  ASSERT_TRUE(plavo_lib::output::user_profile_folder().has_value());
+  EXPECT_EQ(plavo_lib::output::default_save_folder(), *plavo_lib::output::user_profile_folder() / "Desktop");
 }
 
 TEST(SaveShot, FormatFollowsTheSettingAndTheImage) {
