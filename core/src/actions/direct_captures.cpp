@@ -12,6 +12,7 @@
 #include "capture/image_ops.h"
 #include "clipboard/clipboard.h"
 #include "framework/dialog.h"
+#include "lib/nul_path.h"
 #include "output/notify.h"
 #include "windows/windows.h"
 
@@ -80,6 +81,7 @@ expected<void, std::string> open_image_file(framework::App& app) {
 }
 
 expected<void, std::string> open_image_path(framework::App& app, const std::filesystem::path& path) {
+  if (holds_nul(path.native())) return unexpected(std::string(kNulPathText));
   auto bytes = read_file(path);
   if (!bytes) return unexpected(bytes.error());
   auto image = capture::decode_image(*bytes);

@@ -1,6 +1,8 @@
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <memory>
+#include <string_view>
 
 #include "capture/image_decoders.h"
 #include "capture/image_limits.h"
@@ -11,6 +13,23 @@ namespace {
 struct HandleFree {
   void operator()(void* handle) const { tjDestroy(handle); }
 };
+
+// The last scan is followed by the end-of-image marker. Inside entropy-coded data a 0xFF byte
+// is always followed by 0x00 or a restart marker, so the byte pairs cannot occur there.
+bool ends_with_complete_scan(Bytes bytes) {
+  constexpr std::uint8_t kScan[] = {0xFF, 0xDA}, kEnd[] = {0xFF, 0xD9};
+  const auto last_scan = std::find_end(bytes.begin(), bytes.end(), std::begin(kScan), std::end(kScan));
+  if (last_scan == bytes.end()) return false;
+  return std::search(last_scan, bytes.end(), std::begin(kEnd), std::end(kEnd)) != bytes.end();
+}
+
+// TurboJPEG reports warnings as failures, and also flags a fatal error as a warning once any
+// warning came before it. Only stray bytes between two segments leave every pixel decoded;
+// running out of data (which libjpeg pads with grey) or damaged entropy data do not.
+bool decoded_whole(void* tj, Bytes bytes) {
+  const std::string_view text = tjGetErrorStr2(tj);
+  return text.find("extraneous bytes before marker") != std::string_view::npos && ends_with_complete_scan(bytes);
+}
 
 }  // namespace
 
@@ -28,9 +47,8 @@ std::optional<Image> decode_jpeg(Bytes bytes) {
   // Four-channel JPEGs are ink amounts, stored inverted as Adobe's programs write them.
   const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
   std::vector<std::uint8_t> pixels(std::size_t(width) * height * 4);
-  // A warning (such as a few stray bytes before a marker) still leaves a whole picture.
   if (tjDecompress2(tj.get(), data, size, pixels.data(), width, 0, height, cmyk ? TJPF_CMYK : TJPF_RGBA, 0) != 0 &&
-      tjGetErrorCode(tj.get()) != TJERR_WARNING)
+      !decoded_whole(tj.get(), bytes))
     return std::nullopt;
   if (cmyk) {
     for (std::size_t i = 0; i < pixels.size(); i += 4) {

@@ -13,10 +13,11 @@
 // turns its failure into the message the caller passes on.
 namespace plavo_lib::json {
 
-// The text must hold exactly one value, with only white space around it.
+// The text must hold exactly one value, with only white space around it. `keep` names the
+// members the reader looks at (all when null).
 template <class T, class Read>
-expected<T, std::string> read_text(std::string_view text, Read&& read) {
-  auto parsed = parse(text);
+expected<T, std::string> read_text(std::string_view text, Read&& read, const Keep* keep = nullptr) {
+  auto parsed = parse(text, keep);
   if (!parsed) return unexpected(message(parsed.error(), text));
   expected<T, Fail> record = read(TextView(parsed->root));
   if (!record) return unexpected(message(record.error(), text));

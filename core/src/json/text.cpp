@@ -1,5 +1,6 @@
 #include "json/text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -13,10 +14,10 @@ class Parser {
  public:
   explicit Parser(std::string_view text) : s_(text) {}
 
-  expected<Parsed, Fail> run() {
+  expected<Parsed, Fail> run(const Keep* keep) {
     Parsed out;
     skip_ws();
-    if (auto r = value(out.root, 1); !r) return unexpected(std::move(r.error()));
+    if (auto r = value(out.root, 1, keep, false); !r) return unexpected(std::move(r.error()));
     skip_ws();
     if (p_ < s_.size()) out.trailing = p_;
     return out;
@@ -35,12 +36,14 @@ class Parser {
     return at_end() ? fail("unexpected end of input", s_.size()) : fail(std::move(what), p_);
   }
 
-  Step value(Node& n, int depth) {
+  // `keep` says what to keep of an object's members; with `drop` the value is only checked
+  // and nothing inside it is kept.
+  Step value(Node& n, int depth, const Keep* keep, bool drop) {
     if (at_end()) return fail_here("");
     n.offset = p_;
     switch (s_[p_]) {
-      case '{': return object(n, depth);
-      case '[': return array(n, depth);
+      case '{': return object(n, depth, keep, drop);
+      case '[': return array(n, depth, keep, drop);
       case '"': n.kind = Kind::String; return string(n.text);
       case 't': n.kind = Kind::Bool; n.boolean = true; return literal("true");
       case 'f': n.kind = Kind::Bool; n.boolean = false; return literal("false");
@@ -68,12 +71,13 @@ class Parser {
     return {};
   }
 
-  Step array(Node& n, int depth) {
+  Step array(Node& n, int depth, const Keep* keep, bool drop) {
     if (auto r = open(n, Kind::Array, depth); !r) return r;
     if (!at_end() && s_[p_] == ']') return close(n);
-    for (;;) {
-      n.items.emplace_back();
-      if (auto r = value(n.items.back(), depth + 1); !r) return r;
+    for (std::size_t k = 0;; ++k) {
+      Node dropped;
+      Node& item = drop ? dropped : n.items.emplace_back();
+      if (auto r = value(item, depth + 1, keep ? keep->at(k) : nullptr, drop); !r) return r;
       skip_ws();
       if (at_end()) return fail_here("");
       if (s_[p_] == ']') return close(n);
@@ -84,22 +88,33 @@ class Parser {
     }
   }
 
-  Step object(Node& n, int depth) {
+  Step object(Node& n, int depth, const Keep* keep, bool drop) {
     if (auto r = open(n, Kind::Object, depth); !r) return r;
     if (!at_end() && s_[p_] == '}') return close(n);
     for (;;) {
       if (at_end()) return fail_here("");
       if (s_[p_] != '"') return fail_here("key must be a string");
-      n.key_offsets.push_back(p_);
-      n.keys.emplace_back();
-      if (auto r = string(n.keys.back()); !r) return r;
+      const std::size_t key_at = p_;
+      std::string key;
+      if (auto r = string(key); !r) return r;
       skip_ws();
       if (at_end()) return fail_here("");
       if (s_[p_] != ':') return fail_here("expected `:`");
       ++p_;
       skip_ws();
-      n.items.emplace_back();
-      if (auto r = value(n.items.back(), depth + 1); !r) return r;
+      std::optional<std::size_t> known;
+      if (keep && !drop) {
+        const auto found = std::find(keep->keys.begin(), keep->keys.end(), key);
+        if (found != keep->keys.end()) known = static_cast<std::size_t>(found - keep->keys.begin());
+      }
+      const bool kept = !drop && (!keep || known);
+      Node dropped;
+      Node& item = kept ? n.items.emplace_back() : dropped;
+      if (kept) {
+        n.key_offsets.push_back(key_at);
+        n.keys.push_back(std::move(key));
+      }
+      if (auto r = value(item, depth + 1, known ? keep->at(*known) : nullptr, !kept); !r) return r;
       skip_ws();
       if (at_end()) return fail_here("");
       if (s_[p_] == '}') return close(n);
@@ -297,7 +312,7 @@ class Parser {
 
 }  // namespace
 
-expected<Parsed, Fail> parse(std::string_view text) { return Parser(text).run(); }
+expected<Parsed, Fail> parse(std::string_view text, const Keep* keep) { return Parser(text).run(keep); }
 
 std::string message(const Fail& fail, std::string_view text) {
   if (!fail.offset) return fail.what;

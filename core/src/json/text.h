@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,8 +46,20 @@ struct Parsed {
   std::optional<std::size_t> trailing;
 };
 
+// What a record reader looks at of an object: the members under `keys`. The value under
+// any other key is checked as JSON and dropped, so that an unknown key costs no memory
+// however large its value is. `inner` gives, per key (or per element of the record's array
+// form), what to keep of that value; an empty list or a null entry keeps all of it.
+struct Keep {
+  std::span<const std::string_view> keys;
+  std::span<const Keep* const> inner;
+
+  const Keep* at(std::size_t k) const { return k < inner.size() ? inner[k] : nullptr; }
+};
+
 // Reads one JSON value from the start of `text`; what follows it is reported, not refused.
-expected<Parsed, Fail> parse(std::string_view text);
+// Without `keep` every value is kept.
+expected<Parsed, Fail> parse(std::string_view text, const Keep* keep = nullptr);
 
 // "what" followed by " at line L column C" (both from 1; columns count characters).
 std::string message(const Fail& fail, std::string_view text);

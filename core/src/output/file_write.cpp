@@ -1,23 +1,75 @@
 #include "output/file_write.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <random>
+#include <string>
+
+#include "lib/nul_path.h"
 
 namespace plavo_lib::output {
+namespace {
 
-std::error_code write_and_close(int fd, std::span<const std::uint8_t> bytes) {
-  std::error_code ec;
+std::error_code last_error() { return {errno, std::system_category()}; }
+
+std::error_code write_all(int fd, std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      ec = {errno, std::system_category()};
-      break;
+      return last_error();
     }
     bytes = bytes.subspan(static_cast<std::size_t>(n));
   }
-  if (::close(fd) != 0 && !ec) ec = {errno, std::system_category()};
+  return {};
+}
+
+// A fresh hidden file beside `target`, created with the mode a new file gets.
+int create_temporary(const std::filesystem::path& target, std::filesystem::path& temporary) {
+  std::random_device seed;
+  std::minstd_rand random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = target;
+    temporary.replace_filename("." + target.filename().string() + "." + std::to_string(random() % 1000000) + ".tmp");
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::error_code write_and_close(int fd, std::span<const std::uint8_t> bytes) {
+  std::error_code ec = write_all(fd, bytes);
+  if (::close(fd) != 0 && !ec) ec = last_error();
+  return ec;
+}
+
+std::error_code replace_file(const std::filesystem::path& given, std::span<const std::uint8_t> bytes) {
+  if (holds_nul(given.native())) return nul_path_error();
+  // A link stays a link: what it points to is replaced.
+  std::filesystem::path target = given;
+  if (std::error_code ec; std::filesystem::is_symlink(given, ec)) {
+    auto resolved = std::filesystem::canonical(given, ec);
+    if (!ec) target = resolved;
+  }
+  struct stat old {};
+  const bool replaces = ::stat(target.c_str(), &old) == 0;
+  // Renaming needs only the folder's permission; the old file's own still has its say.
+  if (replaces && ::access(target.c_str(), W_OK) != 0) return last_error();
+
+  std::filesystem::path temporary;
+  const int fd = create_temporary(target, temporary);
+  if (fd < 0) return last_error();
+  std::error_code ec = write_all(fd, bytes);
+  if (!ec && replaces && S_ISREG(old.st_mode) && ::fchmod(fd, old.st_mode & 07777) != 0) ec = last_error();
+  if (!ec && ::fsync(fd) != 0) ec = last_error();
+  if (::close(fd) != 0 && !ec) ec = last_error();
+  if (!ec && ::rename(temporary.c_str(), target.c_str()) != 0) ec = last_error();
+  if (ec) ::unlink(temporary.c_str());
   return ec;
 }
 

@@ -1,9 +1,5 @@
 #include "output/save.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 
 #include "capture/image_ops.h"
@@ -22,12 +18,6 @@ bool is_jpeg_extension(const std::filesystem::path& target) {
   std::string folded;
   for (char c : ext.substr(1)) folded += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   return folded == "jpg" || folded == "jpeg";
-}
-
-std::error_code replace_file(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return {errno, std::system_category()};
-  return write_and_close(fd, bytes);
 }
 
 }  // namespace

@@ -7,12 +7,16 @@
 #include <ctime>
 #include <fmt/format.h>
 
+#include "lib/nul_path.h"
 #include "output/file_write.h"
 
 namespace plavo_lib::output {
 namespace {
 
 std::error_code last_error() { return {errno, std::system_category()}; }
+
+// More saves than this within one second means something else takes every name.
+constexpr unsigned kMaxNumber = 1000;
 
 }  // namespace
 
@@ -36,6 +40,7 @@ std::string numbered_file_name(std::string_view name, unsigned n) {
 std::expected<std::filesystem::path, std::error_code> write_unique_file(
     const std::filesystem::path& folder, std::span<const std::uint8_t> bytes, std::string_view extension,
     std::chrono::system_clock::time_point when) {
+  if (holds_nul(folder.native())) return std::unexpected(nul_path_error());
   if (std::error_code ec; std::filesystem::create_directories(folder, ec), ec) return std::unexpected(ec);
 
   const std::string name = shot_file_name(when, extension);
@@ -48,7 +53,7 @@ std::expected<std::filesystem::path, std::error_code> write_unique_file(
       --n;
       continue;
     }
-    if (errno != EEXIST) return std::unexpected(last_error());
+    if (errno != EEXIST || n > kMaxNumber) return std::unexpected(last_error());
     path = folder / numbered_file_name(name, n);
   }
 

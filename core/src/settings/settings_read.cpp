@@ -2,6 +2,7 @@
 
 #include "json/read.h"
 #include "json/record.h"
+#include "lib/nul_path.h"
 #include "settings/settings_json.h"
 #include "settings/settings_keys.h"
 
@@ -40,6 +41,7 @@ template <class V>
 Step read_save_folder(const V& v, std::optional<std::filesystem::path>& out) {
   auto r = json::read_optional_string(v);
   if (!r) return unexpected(std::move(r.error()));
+  if (*r && holds_nul(**r)) return unexpected(Fail{std::string(kNulPathText), v.offset()});
   out = *r ? std::optional<std::filesystem::path>(std::move(**r)) : std::nullopt;
   return {};
 }
@@ -72,10 +74,17 @@ expected<Settings, Fail> read_settings(const V& v) {
   return s;
 }
 
+// The members the readers above look at; the values of unknown keys are not kept.
+const json::Keep kHotkeysKeep{kHotkeysKeys, {}};
+const json::Keep kAfterCaptureKeep{kAfterCaptureKeys, {}};
+const std::array<const json::Keep*, kSettingsKeys.size()> kSettingsInner{&kHotkeysKeep, nullptr, nullptr, nullptr,
+                                                                         &kAfterCaptureKeep};
+const json::Keep kSettingsKeep{kSettingsKeys, kSettingsInner};
+
 }  // namespace
 
 expected<Settings, std::string> read_settings_text(std::string_view text) {
-  return json::read_text<Settings>(text, [](const json::TextView& v) { return read_settings(v); });
+  return json::read_text<Settings>(text, [](const json::TextView& v) { return read_settings(v); }, &kSettingsKeep);
 }
 
 expected<Settings, std::string> read_settings_value(const nlohmann::json& value) {

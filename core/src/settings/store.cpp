@@ -11,6 +11,7 @@
 #include "framework/log.h"
 #include "json/utf8.h"
 #include "lib/app_paths.h"
+#include "lib/nul_path.h"
 #include "settings/settings_json.h"
 
 namespace plavo_lib::settings {
@@ -25,6 +26,8 @@ std::optional<std::string> read_file(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   std::string out;
+  // Growing by doubling would hold up to twice a large file at once.
+  if (struct stat st {}; ::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
   char buf[16384];
   for (;;) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -62,6 +65,16 @@ expected<void, std::string> write_durably(const std::filesystem::path& path, std
   return {};
 }
 
+// Renaming replaces a file whatever its mode, and root passes every access check, so a
+// settings file that nobody may write is refused here by its mode bits.
+expected<void, std::string> check_writable(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  if ((st.st_mode & 0222) == 0) return unexpected(system_error(path, EACCES));
+  if (::access(path.c_str(), W_OK) != 0) return unexpected(system_error(path, errno));
+  return {};
+}
+
 }  // namespace
 
 std::filesystem::path settings_path() { return config_dir() / "settings.json"; }
@@ -91,6 +104,9 @@ Settings Store::get() const {
 }
 
 expected<void, std::string> Store::save(Settings settings) {
+  if (holds_nul(path_.native()) || (settings.save_folder && holds_nul(settings.save_folder->native())))
+    return unexpected(std::string(kNulPathText));
+  if (auto writable = check_writable(path_); !writable) return writable;
   const std::filesystem::path folder = path_.parent_path();
   if (!folder.empty()) {
     std::error_code ec;

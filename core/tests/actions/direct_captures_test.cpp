@@ -145,6 +145,8 @@ TEST_F(DirectCapture, OpenImagePathReadsDecodesOrSaysWhy) {
       {folder.path() / "Ordner", "Is a directory"},
       {folder.path() / "text.png", "Datei ist kein lesbares Bild"},
       {folder.path() / "leer.png", "Datei ist kein lesbares Bild"},
+      // Cut at its NUL the path would name another file.
+      {(folder.path() / "text.png").string() + std::string("\0.jpg", 5), "Pfad enthält ein Nullzeichen"},
   };
   for (const auto& f : failures) {
     auto opened = plavo_lib::actions::open_image_path(app, f.path);

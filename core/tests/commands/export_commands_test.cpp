@@ -128,6 +128,15 @@ TEST_F(ExportCommands, FailuresAnswerTheirTexts) {
   auto refused = raw("export_image", png_of(2, 2), params(1, save_as(missing_folder)));
   ASSERT_TRUE(refused->error());
   EXPECT_TRUE(refused->error()->starts_with("Speichern fehlgeschlagen: ")) << *refused->error();
+
+  // Cut at its NUL, the path would name the file beside it.
+  std::ofstream(home / "alt.png") << "alt";
+  const std::string cut = (home / "alt.png").string() + std::string("\0.png", 5);
+  EXPECT_EQ(raw("export_image", png_of(2, 2), params(1, save_as(cut)))->error(),
+            "Speichern fehlgeschlagen: Pfad enthält ein Nullzeichen");
+  std::string kept;
+  std::ifstream(home / "alt.png") >> kept;
+  EXPECT_EQ(kept, "alt");
 }
 
 }  // namespace

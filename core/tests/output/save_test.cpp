@@ -190,6 +190,12 @@ TEST(SaveShot, FolderThatCannotBeMadeEndsInIo) {
                                              saving(temp.path() / "datei" / "sub", SaveFormat::Png, false));
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(save_error_to_string(result.error()), "Speichern fehlgeschlagen: Not a directory");
+
+  auto cut = plavo_lib::output::save_shot(one_colour(4, 4), 1.0,
+                                          saving(temp.path() / std::string("shots\0x", 7), SaveFormat::Png, false));
+  ASSERT_FALSE(cut.has_value());
+  EXPECT_EQ(save_error_to_string(cut.error()), "Speichern fehlgeschlagen: Pfad enthält ein Nullzeichen");
+  EXPECT_FALSE(std::filesystem::exists(temp.path() / "shots"));
 }
 
 }  // namespace

@@ -81,6 +81,24 @@ TEST(WriteUniqueFile, CreatesMissingFoldersAndReportsWhatStopsIt) {
   chmod(temp.path().c_str(), 0700);
 }
 
+TEST(WriteUniqueFile, RefusesWhatCanNeverGiveAFile) {
+  // Every name in a folder cut at its NUL would be the same taken path.
+  TempFolder temp;
+  auto cut = write_unique_file(temp.path() / std::string("shots\0x", 7), bytes_of("x"), "png", may_third());
+  ASSERT_FALSE(cut.has_value());
+  EXPECT_EQ(cut.error().message(), "Pfad enthält ein Nullzeichen");
+  EXPECT_FALSE(std::filesystem::exists(temp.path() / "shots"));
+
+  // When every numbered name is taken, the search ends with the system's answer.
+  const std::string name = shot_file_name(may_third(), "png");
+  std::ofstream(temp.path() / name) << "x";
+  for (unsigned n = 2; n <= 1000; ++n) std::ofstream(temp.path() / numbered_file_name(name, n)) << "x";
+  auto taken = write_unique_file(temp.path(), bytes_of("neu"), "png", may_third());
+  ASSERT_FALSE(taken.has_value());
+  EXPECT_EQ(taken.error(), std::errc::file_exists);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()), {}), 1000);
+}
+
 TEST(WriteUniqueFile, ConcurrentSavesInOneSecondEachGetAFileOfTheirOwn) {
   TempFolder temp;
   constexpr int kThreads = 32;

@@ -105,6 +105,11 @@ TEST(SettingsRead, BothReadersApplyTheSameRules) {
        })},
       {R"({"escCopys":false,"escCopies":false,"x":{"deep":[1,{"y":null}]}})",
        with([](Settings& x) { x.esc_copies = false; })},
+      {R"({"hotkeys":{"x":[1,{"ocr":2}],"ocr":"F9"},"afterCapture":{"copy":true,"y":{"save":1}},"z":"F8"})",
+       with([](Settings& x) {
+         x.hotkeys.ocr = "F9";
+         x.after_capture.copy = true;
+       })},
       {R"({"saveFolder":""})", with([](Settings& x) { x.save_folder = std::filesystem::path(); })},
       {R"({"saveFolder":"C:\\Bilder\u00e4\ud83d\ude00"})",
        with([](Settings& x) { x.save_folder = std::filesystem::path("C:\\Bilderä😀"); })},
@@ -165,6 +170,9 @@ TEST(SettingsRead, BothReadersRefuseTheSameRecords) {
       {R"({"hotkeys":{"area":-2.5}})",
        "invalid type: floating point `-2.5`, expected a string at line 1 column 20", ""},
       {R"({"saveFolder":false})", "invalid type: boolean `false`, expected a string at line 1 column 15", ""},
+      // Every system call would cut the path at the NUL and act on another folder.
+      {R"({"saveFolder":"/tmp/x/shots\u0000x"})", "Pfad enthält ein Nullzeichen at line 1 column 15", ""},
+      {R"([{},"\u0000"])", "Pfad enthält ein Nullzeichen at line 1 column 5", ""},
       {R"({"saveFormat":null})", "expected value at line 1 column 15", "invalid type: null, expected string or map"},
       {R"({"saveFormat":["png"]})", "expected value at line 1 column 15", "invalid type: array, expected string or map"},
       {R"({"saveFormat":7})", "expected value at line 1 column 15", "invalid type: integer `7`, expected string or map"},
@@ -210,6 +218,9 @@ TEST(SettingsRead, TextReaderRefusesWhatOnlyTextCanHold) {
       {"{\n  \"escSaves\": 1\n}", "invalid type: integer `1`, expected a boolean at line 2 column 15"},
       {"{\"saveFolder\": \"ä\", \"x\": tru}", "invalid literal at line 1 column 29"},
       {R"({"x":[1,]})", "trailing comma at line 1 column 9"},
+      {R"({"x":{"a":[1,{"b":tru}]},"saveFormat":"png"})", "invalid literal at line 1 column 22"},
+      {R"({"hotkeys":{"x":[1,2 3]}})", "expected `,` or `]` at line 1 column 22"},
+      {R"({"x":"a","x":"b","escSaves":true,"escSaves":true})", "duplicate field `escSaves` at line 1 column 34"},
       {R"({"x" 1})", "expected `:` at line 1 column 6"},
       {R"({"x":1 "y":2})", "expected `,` or `}` at line 1 column 8"},
       {R"({x:1})", "key must be a string at line 1 column 2"},

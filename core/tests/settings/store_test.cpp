@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <cstdio>
+#include <memory>
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <thread>
 
@@ -136,6 +140,71 @@ TEST_F(StoreTest, FailedSaveKeepsTheRecordInMemory) {
   EXPECT_NE(refused.error().find("UTF-8"), std::string::npos) << refused.error();
   EXPECT_EQ(store.get(), next);
   EXPECT_EQ(read_bytes(file()), *s::write_settings_pretty(next));
+}
+
+mode_t mode_of(const std::filesystem::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Root passes every access check, so this holds for CI's root as for a user.
+TEST_F(StoreTest, SaveRefusesASettingsFileWithoutWriteBits) {
+  Settings next;
+  next.welcome_shown = true;
+  for (const mode_t mode : {0444, 0400, 0000}) {
+    SCOPED_TRACE(mode);
+    Store store(file(), png_only());
+    ASSERT_TRUE(store.save(png_only()).has_value());
+    const std::string before = read_bytes(file());
+    ASSERT_EQ(::chmod(file().c_str(), mode), 0);
+
+    const auto saved = store.save(next);
+    ASSERT_FALSE(saved.has_value());
+    EXPECT_EQ(saved.error(), file().string() + ": Permission denied");
+    EXPECT_EQ(read_bytes(file()), before);
+    EXPECT_EQ(mode_of(file()), mode);
+    EXPECT_EQ(store.get(), png_only());
+    ASSERT_EQ(::chmod(file().c_str(), 0644), 0);
+  }
+  // One write bit, anyone's, is enough.
+  Store store(file(), png_only());
+  ASSERT_EQ(::chmod(file().c_str(), 0244), 0);
+  EXPECT_TRUE(store.save(next).has_value());
+  EXPECT_EQ(store.get(), next);
+}
+
+TEST_F(StoreTest, SaveRefusesASaveFolderHoldingNul) {
+  Store store(file(), png_only());
+  Settings cut;
+  cut.save_folder = std::filesystem::path(std::string("/tmp/x/shots\0x", 14));
+  const auto saved = store.save(cut);
+  ASSERT_FALSE(saved.has_value());
+  EXPECT_EQ(saved.error(), "Pfad enthält ein Nullzeichen");
+  EXPECT_FALSE(std::filesystem::exists(file()));
+  EXPECT_EQ(store.get(), png_only());
+}
+
+// A file this large, every number under a key no reader knows, must not cost a node per number.
+TEST(StoreMemory, LoadingKeepsNoValueOfAnUnknownKey) {
+  TempConfig config;
+  const auto path = config.root() / "settings.json";
+  {
+    std::string text = R"({"unknownNumbers":[)";
+    for (int k = 0; k < 5'000'000; ++k) text += k ? ",7" : "7";
+    text += R"(],"saveFormat":"png"})";
+    write_bytes(path, text);
+  }
+  const auto size = static_cast<long>(std::filesystem::file_size(path));
+  ASSERT_GT(size, 10'000'000);
+
+  const std::string command = std::string(PLAVO_LOAD_PROBE) + " '" + path.string() + "'";
+  std::unique_ptr<FILE, int (*)(FILE*)> probe(popen(command.c_str(), "r"), pclose);
+  ASSERT_TRUE(probe);
+  long growth = -1;
+  char format[8] = {};
+  ASSERT_EQ(std::fscanf(probe.get(), "%ld %7s", &growth, format), 2);
+  EXPECT_STREQ(format, "png");
+  EXPECT_LE(growth, 3 * size) << "peak memory rose by " << growth << " bytes for a file of " << size;
 }
 
 TEST_F(StoreTest, ReadersSeeTheOldOrTheNewRecordWhole) {
