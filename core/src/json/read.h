@@ -13,14 +13,17 @@
 // turns its failure into the message the caller passes on.
 namespace plavo_lib::json {
 
-// The text must hold exactly one value, with only white space around it.
+// The text must hold exactly one value, with only white space around it. Of several faults the
+// one that comes first in the text is reported: the record is read also from the part before a
+// syntax error, and a fault found there wins.
 template <class T, class Read>
 expected<T, std::string> read_text(std::string_view text, Read&& read) {
   auto parsed = parse(text);
-  if (!parsed) return unexpected(message(parsed.error(), text));
-  expected<T, Fail> record = read(TextView(parsed->root));
+  expected<T, Fail> record = read(TextView(parsed.root));
+  if (parsed.syntax && (record || !record.error().offset || *record.error().offset >= *parsed.syntax->offset))
+    return unexpected(message(*parsed.syntax, text));
   if (!record) return unexpected(message(record.error(), text));
-  if (parsed->trailing) return unexpected(message(Fail{"trailing characters", parsed->trailing}, text));
+  if (parsed.trailing) return unexpected(message(Fail{"trailing characters", parsed.trailing}, text));
   return std::move(*record);
 }
 

@@ -13,10 +13,13 @@ class Parser {
  public:
   explicit Parser(std::string_view text) : s_(text) {}
 
-  expected<Parsed, Fail> run() {
+  Parsed run() {
     Parsed out;
     skip_ws();
-    if (auto r = value(out.root, 1); !r) return unexpected(std::move(r.error()));
+    if (auto r = value(out.root, 1); !r) {
+      out.syntax = std::move(r.error());
+      return out;
+    }
     skip_ws();
     if (p_ < s_.size()) out.trailing = p_;
     return out;
@@ -35,7 +38,24 @@ class Parser {
     return at_end() ? fail("unexpected end of input", s_.size()) : fail(std::move(what), p_);
   }
 
+  // A value the error cut off keeps only where the error lies, so that no reader of the
+  // partial tree finds a fault in it before the syntax error.
+  static void cut_off(Node& n, std::size_t at) {
+    if (n.kind == Kind::Array || n.kind == Kind::Object) {
+      n.end_offset = at;
+    } else {
+      n.kind = Kind::Other;
+      n.offset = at;
+    }
+  }
+
   Step value(Node& n, int depth) {
+    auto r = value_of(n, depth);
+    if (!r) cut_off(n, *r.error().offset);
+    return r;
+  }
+
+  Step value_of(Node& n, int depth) {
     if (at_end()) return fail_here("");
     n.offset = p_;
     switch (s_[p_]) {
@@ -90,15 +110,21 @@ class Parser {
     for (;;) {
       if (at_end()) return fail_here("");
       if (s_[p_] != '"') return fail_here("key must be a string");
-      n.key_offsets.push_back(p_);
-      n.keys.emplace_back();
-      if (auto r = string(n.keys.back()); !r) return r;
+      const std::size_t key_at = p_;
+      std::string key;
+      if (auto r = string(key); !r) return r;
+      // A whole key counts as read (a repeated one is a fault of its own); its value follows.
+      n.key_offsets.push_back(key_at);
+      n.keys.push_back(std::move(key));
+      n.items.emplace_back();
       skip_ws();
-      if (at_end()) return fail_here("");
-      if (s_[p_] != ':') return fail_here("expected `:`");
+      if (at_end() || s_[p_] != ':') {
+        auto r = at_end() ? fail_here("") : fail_here("expected `:`");
+        cut_off(n.items.back(), *r.error().offset);
+        return r;
+      }
       ++p_;
       skip_ws();
-      n.items.emplace_back();
       if (auto r = value(n.items.back(), depth + 1); !r) return r;
       skip_ws();
       if (at_end()) return fail_here("");
@@ -297,7 +323,7 @@ class Parser {
 
 }  // namespace
 
-expected<Parsed, Fail> parse(std::string_view text) { return Parser(text).run(); }
+Parsed parse(std::string_view text) { return Parser(text).run(); }
 
 std::string message(const Fail& fail, std::string_view text) {
   if (!fail.offset) return fail.what;

@@ -43,10 +43,13 @@ struct Parsed {
   Node root;
   // First byte after the value that is not white space, if any.
   std::optional<std::size_t> trailing;
+  // The first syntax error. `root` then holds what was read before it: an unfinished
+  // container ends at the error, and a value cut off by it is Kind::Other at the error.
+  std::optional<Fail> syntax;
 };
 
 // Reads one JSON value from the start of `text`; what follows it is reported, not refused.
-expected<Parsed, Fail> parse(std::string_view text);
+Parsed parse(std::string_view text);
 
 // "what" followed by " at line L column C" (both from 1; columns count characters).
 std::string message(const Fail& fail, std::string_view text);
