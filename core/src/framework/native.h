@@ -35,7 +35,8 @@ void register_schemes(App& app);
 WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig& config);
 // Emits plavo://drag-* events for files dragged onto the window's web view.
 void connect_file_drops(Window& window);
-// The built-in plug-ins "event" and "window".
+// The built-in plug-ins "app", "event" and "window".
+Plugin app_plugin();
 Plugin event_plugin();
 Plugin window_plugin();
 
