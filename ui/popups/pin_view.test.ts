@@ -154,11 +154,12 @@ test("on a small pin the menu stays inside the window, hides the surface's toolt
   await page.setViewportSize(size);
   const surface = page.locator(".pin-surface");
   const tooltip = "Ziehen verschiebt, Rechtsklick zeigt Optionen, Doppelklick schließt";
-  for (const at of [
+  const corners: [number, number][] = [
     [190, 185],
     [5, 180],
     [195, 4],
-  ] as const) {
+  ];
+  for (const at of corners) {
     await page.mouse.click(...at, { button: "right" });
     const box = (await page.locator(".context-menu").boundingBox())!;
     expect(box.width, `${at}`).toBeGreaterThanOrEqual(150);
