@@ -1,5 +1,5 @@
 // The pin's zoom steps and the window size that goes with each.
-import type { ShotInfo } from "../shell";
+import type { Rect, ShotInfo } from "../shell";
 
 export const PIN_ZOOMS = [0.5, 1, 2] as const;
 export type PinZoom = (typeof PIN_ZOOMS)[number];
@@ -14,15 +14,8 @@ export function pin_window_size(info: ShotInfo, zoom: PinZoom): { width: number;
   return { width: (info.width / info.scale) * zoom, height: (info.height / info.scale) * zoom };
 }
 
-export interface Point {
-  x: number;
-  y: number;
-}
-
-export interface Size {
-  width: number;
-  height: number;
-}
+export type Point = Pick<Rect, "x" | "y">;
+export type Size = Pick<Rect, "width" | "height">;
 
 // How far the pointer moves with the button down before the window follows it: a press that
 // stays put may be the first half of a double click, which closes the pin.
