@@ -1,10 +1,8 @@
 // The pin's context menu: zoom steps, translucency, copy and close.
-import { PIN_ZOOMS, zoom_label, type PinZoom } from "./pin";
+import { useLayoutEffect, useRef, useState } from "react";
+import { PIN_ZOOMS, menu_origin, zoom_label, type PinZoom, type Point } from "./pin";
 
-export interface MenuPosition {
-  x: number;
-  y: number;
-}
+export type MenuPosition = Point;
 
 export interface PinMenuProps {
   position: MenuPosition;
@@ -17,8 +15,17 @@ export interface PinMenuProps {
 }
 
 export function PinMenu({ position, zoom, translucent, onZoom, onToggleTranslucent, onCopy, onClose }: PinMenuProps) {
+  const box = useRef<HTMLDivElement>(null);
+  const [origin, setOrigin] = useState(position);
+  // Measured before the first paint; a small pin would otherwise cut the menu off at its edges.
+  useLayoutEffect(() => {
+    const menu = box.current;
+    if (!menu) return;
+    const size = { width: menu.offsetWidth, height: menu.offsetHeight };
+    setOrigin(menu_origin(position, size, { width: window.innerWidth, height: window.innerHeight }));
+  }, [position]);
   return (
-    <div className="context-menu" role="menu" style={{ left: position.x, top: position.y }}>
+    <div ref={box} className="context-menu" role="menu" style={{ left: origin.x, top: origin.y }}>
       {PIN_ZOOMS.map((value) => (
         <button
           key={value}

@@ -1,12 +1,13 @@
 // An image pinned onto the desktop: dragged by the pointer, zoomed, made translucent, copied and closed.
-import { useEffect, useState, type MouseEvent } from "react";
+import { useEffect, useRef, useState, type MouseEvent } from "react";
 import { set_size, start_dragging } from "../framework";
 import { CoreClient, ShotLoader, run_logged } from "../shell";
 import { PinMenu, type MenuPosition } from "./PinMenu";
-import { pin_window_size, type PinZoom } from "./pin";
+import { drag_begins, pin_window_size, type PinZoom, type Point } from "./pin";
 import "./popups.css";
 
 const close = run_logged(CoreClient.close_window);
+const drag = run_logged(start_dragging);
 
 export function PinView() {
   // Loaded once; the pin does not follow new shots.
@@ -24,13 +25,39 @@ export function PinView() {
     return () => window.removeEventListener("keydown", key);
   }, []);
 
+  // Where the primary button went down, until the window follows the pointer or the button is up.
+  // The window manager takes the pointer once it moves the window, so the move starts only when
+  // the pointer has moved: the clicks of a double click reach the page.
+  const press = useRef<Point | null>(null);
+  useEffect(() => {
+    const move = (event: globalThis.MouseEvent) => {
+      const from = press.current;
+      if (from === null) return;
+      if ((event.buttons & 1) === 0) press.current = null;
+      else if (drag_begins(from, { x: event.clientX, y: event.clientY })) {
+        press.current = null;
+        drag();
+      }
+    };
+    const release = () => {
+      press.current = null;
+    };
+    window.addEventListener("mousemove", move);
+    window.addEventListener("mouseup", release);
+    return () => {
+      window.removeEventListener("mousemove", move);
+      window.removeEventListener("mouseup", release);
+    };
+  }, []);
+
   if (!shot) return null;
   const { info } = shot;
 
-  const press = (event: MouseEvent) => {
+  const down = (event: MouseEvent) => {
     if (event.button !== 0) return;
     setMenu(null);
-    run_logged(start_dragging)();
+    // The second press of a double click moves nothing.
+    press.current = event.detail >= 2 ? null : { x: event.clientX, y: event.clientY };
   };
   const open_menu = (event: MouseEvent) => {
     event.preventDefault();
@@ -60,8 +87,9 @@ export function PinView() {
         <button
           type="button"
           className="pin-surface"
-          title="Ziehen verschiebt, Rechtsklick zeigt Optionen, Doppelklick schließt"
-          onMouseDown={press}
+          // Its tooltip would cover the open menu.
+          title={menu ? undefined : "Ziehen verschiebt, Rechtsklick zeigt Optionen, Doppelklick schließt"}
+          onMouseDown={down}
           onContextMenu={open_menu}
           onDoubleClick={close}
         >

@@ -21,7 +21,7 @@ export function WelcomeView() {
       <img className="welcome-icon" src="/icon.png" alt="" />
       <h1>Installation erfolgreich</h1>
       <p className="welcome-lead">
-        Plavo läuft jetzt <strong>im Infobereich der Taskleiste unten rechts</strong> und wartet auf dein erstes
+        Plavo läuft jetzt <strong>im Infobereich der Leiste</strong> und wartet auf dein erstes
         Bildschirmfoto.
       </p>
       <div className="welcome-keys">
@@ -33,7 +33,7 @@ export function WelcomeView() {
         ))}
       </div>
       <p className="welcome-note">
-        Alle Kürzel kannst du in den Einstellungen ändern. Plavo startet auf Wunsch mit Windows.
+        Alle Kürzel kannst du in den Einstellungen ändern. Plavo startet auf Wunsch bei der Anmeldung.
       </p>
       <div className="welcome-actions">
         <button type="button" onClick={open_settings}>

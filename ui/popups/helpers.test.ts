@@ -1,6 +1,6 @@
 import { expect, test } from "vitest";
 import type { Settings, ShotInfo } from "../shell";
-import { PIN_ZOOMS, pin_window_size, zoom_label, type PinZoom } from "./pin";
+import { PIN_ZOOMS, drag_begins, menu_origin, pin_window_size, zoom_label, type PinZoom } from "./pin";
 import { closes_on_blur } from "./thumbnail";
 import { settings_with } from "./tests/popup_window";
 import { welcome_shortcut_lines } from "./welcome";
@@ -15,6 +15,21 @@ test("the pin's zoom steps are labelled in percent and size the window from the 
     [{ id: 3, width: 150, height: 90, scale: 1.5 }, 2, { width: 200, height: 120 }],
   ];
   for (const [info, zoom, size] of cases) expect(pin_window_size(info, zoom), `${info.scale} ${zoom}`).toEqual(size);
+});
+
+test("the pin's menu opens at the pointer and moves in only as far as the window needs", () => {
+  const menu = { width: 150, height: 170 };
+  const cases: [pointer: [number, number], window: [number, number], origin: [number, number]][] = [
+    [[30, 20], [400, 300], [30, 20]],
+    [[390, 290], [400, 300], [250, 130]],
+    [[10, 250], [400, 300], [10, 130]],
+    [[380, 5], [400, 300], [250, 5]],
+    // A window smaller than the menu shows its top-left part.
+    [[90, 60], [120, 100], [0, 0]],
+  ];
+  for (const [[x, y], [width, height], [ox, oy]] of cases)
+    expect(menu_origin({ x, y }, menu, { width, height }), `${x},${y} in ${width}x${height}`).toEqual({ x: ox, y: oy });
+  expect([3, 4].map((dx) => drag_begins({ x: 10, y: 10 }, { x: 10 + dx, y: 10 }))).toEqual([false, true]);
 });
 
 test("the thumbnail closes on losing the focus only when set to close automatically", () => {

@@ -110,7 +110,7 @@ test("translucency toggles the pin's opacity and the item's text", async () => {
   await page.close();
 });
 
-test("copy sends the pinned PNG with the shot's scale; a primary press drags and closes the menu", async () => {
+test("copy sends the pinned PNG with the shot's scale; a primary press closes the menu, a press that moves drags", async () => {
   const pin = await open_pin();
   const { page, fake } = pin;
   await loaded(pin);
@@ -128,8 +128,65 @@ test("copy sends the pinned PNG with the shot's scale; a primary press drags and
   await page.mouse.down();
   await page.mouse.up();
   await expect.poll(() => page.locator(".context-menu").count()).toBe(0);
+  const drags = () => pin.commands().filter((c) => c.startsWith("plugin:window"));
+  // Moves of a few pixels with the button down, or with it up, move nothing.
+  await page.mouse.down();
+  await page.mouse.move(202, 151);
+  await page.mouse.up();
+  await page.mouse.move(260, 190);
   await settle(pin);
-  expect(pin.commands().filter((c) => c.startsWith("plugin:window"))).toEqual(["plugin:window|start_dragging"]);
+  expect(drags()).toEqual([]);
+  // Further with the button down: the window follows, once.
+  await page.mouse.down();
+  await page.mouse.move(265, 190);
+  await page.mouse.move(300, 220);
+  await page.mouse.up();
+  await settle(pin);
+  expect(drags()).toEqual(["plugin:window|start_dragging"]);
+  await page.close();
+});
+
+test("on a small pin the menu stays inside the window, hides the surface's tooltip and tells hover from the active zoom", async () => {
+  const pin = await open_pin();
+  const { page } = pin;
+  await loaded(pin);
+  const size = { width: 200, height: 190 };
+  await page.setViewportSize(size);
+  const surface = page.locator(".pin-surface");
+  const tooltip = "Ziehen verschiebt, Rechtsklick zeigt Optionen, Doppelklick schließt";
+  const corners: [number, number][] = [
+    [190, 185],
+    [5, 180],
+    [195, 4],
+  ];
+  for (const at of corners) {
+    await page.mouse.click(...at, { button: "right" });
+    const box = (await page.locator(".context-menu").boundingBox())!;
+    expect(box.width, `${at}`).toBeGreaterThanOrEqual(150);
+    expect([box.x >= 0, box.y >= 0, box.x + box.width <= size.width, box.y + box.height <= size.height], `${at}`).toEqual([
+      true,
+      true,
+      true,
+      true,
+    ]);
+    expect(await surface.getAttribute("title"), `${at}`).toBeNull();
+  }
+  // The menu keeps the pointer's corner where it fits.
+  await page.mouse.click(20, 10, { button: "right" });
+  const box = (await page.locator(".context-menu").boundingBox())!;
+  expect([box.x, box.y]).toEqual([20, 10]);
+
+  const background = (name: string) =>
+    page.getByRole("menuitemradio", { name }).evaluate((b) => getComputedStyle(b).backgroundColor);
+  const plain = await background("200 %");
+  await page.getByRole("menuitemradio", { name: "50 %" }).hover();
+  const hovered = await background("50 %");
+  const active = await background("100 %");
+  expect(new Set([plain, hovered, active]).size).toBe(3);
+
+  await page.getByRole("menuitem", { name: "Halbtransparent" }).click();
+  await expect.poll(() => page.locator(".context-menu").count()).toBe(0);
+  expect(await surface.getAttribute("title")).toBe(tooltip);
   await page.close();
 });
 
@@ -160,6 +217,8 @@ test("a double click, Escape or the menu's close ends the pin; Escape also while
     }
     await close(pin);
     await expect.poll(() => pin.fake.core.calls("close_window").length, { message: name }).toBe(1);
+    // The clicks of a double click do not hand the pointer to the window manager.
+    expect(pin.fake.core.calls("plugin:window|start_dragging"), name).toHaveLength(0);
     await pin.page.close();
   }
 });

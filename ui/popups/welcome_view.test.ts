@@ -37,10 +37,10 @@ test("shows where the program lives and the three shortcuts from the settings, r
   expect(await rows(welcome)).toEqual(dashes);
   expect(await page.locator("h1").textContent()).toBe("Installation erfolgreich");
   expect(await page.locator(".welcome-lead").textContent()).toBe(
-    "Plavo läuft jetzt im Infobereich der Taskleiste unten rechts und wartet auf dein erstes Bildschirmfoto.",
+    "Plavo läuft jetzt im Infobereich der Leiste und wartet auf dein erstes Bildschirmfoto.",
   );
   expect(await page.locator(".welcome-note").textContent()).toBe(
-    "Alle Kürzel kannst du in den Einstellungen ändern. Plavo startet auf Wunsch mit Windows.",
+    "Alle Kürzel kannst du in den Einstellungen ändern. Plavo startet auf Wunsch bei der Anmeldung.",
   );
   expect(await page.locator(".welcome-actions button").allTextContents()).toEqual(["Einstellungen", "Bereich aufnehmen", "Fertig"]);
   const icon = page.locator(".welcome-icon");

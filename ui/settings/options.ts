@@ -44,4 +44,4 @@ export const HOTKEY_ROWS: readonly (readonly [keyof Hotkeys, string])[] = [
 ];
 
 export const HOTKEY_NOTE =
-  "Die Druck-Taste belegt Windows selbst. Soll Plavo sie nutzen, schalte unter Einstellungen → Barrierefreiheit → Tastatur „Bildschirmausschnitt mit der Druck-Taste öffnen“ aus.";
+  "Die Druck-Taste belegt oft die Arbeitsumgebung selbst. Soll Plavo sie nutzen, gib sie in den Tastatur-Einstellungen der Arbeitsumgebung frei.";

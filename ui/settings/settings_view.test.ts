@@ -98,7 +98,7 @@ test("the three tabs show their rows in order, and the view reads the settings o
   ]);
   expect(await page.locator(".recorder .clear").first().getAttribute("aria-label")).toBe("Kürzel entfernen");
   expect(await page.locator(".note").textContent()).toBe(
-    "Die Druck-Taste belegt Windows selbst. Soll Plavo sie nutzen, schalte unter Einstellungen → Barrierefreiheit → Tastatur „Bildschirmausschnitt mit der Druck-Taste öffnen“ aus.",
+    "Die Druck-Taste belegt oft die Arbeitsumgebung selbst. Soll Plavo sie nutzen, gib sie in den Tastatur-Einstellungen der Arbeitsumgebung frei.",
   );
 
   await tab(page, "Erweitert");

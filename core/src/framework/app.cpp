@@ -225,6 +225,7 @@ AppBuilder& AppBuilder::invoke_handler(InvokeHandler handler) {
 plavo_lib::expected<std::unique_ptr<App>, std::string> AppBuilder::build(AppContext context) {
   if (!gtk_init_check(nullptr, nullptr)) return plavo_lib::unexpected("keine Anzeige verfügbar (DISPLAY)");
   std::vector<Plugin> plugins;
+  plugins.push_back(app_plugin());
   plugins.push_back(event_plugin());
   plugins.push_back(window_plugin());
   for (auto& p : plugins_) plugins.push_back(std::move(p));

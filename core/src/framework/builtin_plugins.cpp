@@ -1,4 +1,5 @@
-// The framework's plug-ins "event" (listeners and events between pages) and "window".
+// The framework's plug-ins "app" (what the application is), "event" (listeners and events between
+// pages) and "window".
 
 #include "framework/native.h"
 #include "framework/plugin_args.h"
@@ -14,7 +15,31 @@ void reply(Invoke& call, const WindowResult<>& done) {
     call.responder.error(done.error());
 }
 
+const AppConfig& config(const Invoke& call) { return call.app->context().config; }
+
 }  // namespace
+
+Plugin app_plugin() {
+  Plugin p{.name = "app"};
+  p.commands["version"] = [](Invoke& call) { call.responder.json(config(call).version); };
+  // The framework is built into the program and carries its version.
+  p.commands["framework_version"] = [](Invoke& call) { call.responder.json(config(call).version); };
+  p.commands["name"] = [](Invoke& call) { call.responder.json(config(call).product_name); };
+  p.commands["identifier"] = [](Invoke& call) { call.responder.json(config(call).identifier); };
+  // Built and run from its build tree, not installed from a package.
+  p.commands["bundle_type"] = [](Invoke& call) { call.responder.json(nullptr); };
+  p.commands["supports_multiple_windows"] = [](Invoke& call) { call.responder.json(true); };
+  // The application sends no events of its own on this desktop, so a listener waits for nothing.
+  p.commands["register_listener"] = [](Invoke& call) {
+    if (!plugin_arg<std::string>(call, "event") || !plugin_arg<std::int64_t>(call, "handler")) return;
+    call.responder.json(nullptr);
+  };
+  p.commands["remove_listener"] = [](Invoke& call) {
+    if (!plugin_arg<std::string>(call, "event") || !plugin_arg<std::uint64_t>(call, "channelId")) return;
+    call.responder.json(nullptr);
+  };
+  return p;
+}
 
 Plugin event_plugin() {
   Plugin p{.name = "event"};

@@ -5,7 +5,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/app.h"
@@ -27,6 +29,8 @@ struct Window::Native {
   bool drop_pending = false;
   guint leave_source = 0;
   double drag_x = 0, drag_y = 0;
+  // Where the primary button went down on the page, in root coordinates, while it is held.
+  std::optional<std::pair<double, double>> primary_press;
 };
 
 // Installs the plavo:// and ipc:// schemes on the application's web context.
@@ -35,7 +39,8 @@ void register_schemes(App& app);
 WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig& config);
 // Emits plavo://drag-* events for files dragged onto the window's web view.
 void connect_file_drops(Window& window);
-// The built-in plug-ins "event" and "window".
+// The built-in plug-ins "app", "event" and "window".
+Plugin app_plugin();
 Plugin event_plugin();
 Plugin window_plugin();
 

@@ -133,6 +133,14 @@ WindowResult<> Window::start_dragging() {
     if (pointer == nullptr) return plavo_lib::unexpected("Kein Zeigegerät für das Ziehen von Fenster " + label_);
     int x = 0, y = 0;
     gdk_device_get_position(pointer, nullptr, &x, &y);
+    // A page may start the move only after the pointer has left the press point; from there the
+    // window catches up, so the spot that was pressed stays under the pointer.
+    if (const auto& press = native_->primary_press) {
+      x = static_cast<int>(std::lround(press->first));
+      y = static_cast<int>(std::lround(press->second));
+    }
+    // The window manager takes the pointer, so this press ends without a release for the page.
+    native_->primary_press.reset();
     gtk_window_begin_move_drag(GTK_WINDOW(native_->window), 1, x, y, GDK_CURRENT_TIME);
     return {};
   });

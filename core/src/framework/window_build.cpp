@@ -69,6 +69,16 @@ gboolean on_focus(GtkWidget*, GdkEventFocus* focus, gpointer data) {
   return FALSE;
 }
 
+gboolean on_button(GtkWidget*, GdkEventButton* event, gpointer data) {
+  if (event->button != 1) return FALSE;
+  auto& press = static_cast<Window*>(data)->native().primary_press;
+  if (event->type == GDK_BUTTON_PRESS)
+    press.emplace(event->x_root, event->y_root);
+  else if (event->type == GDK_BUTTON_RELEASE)
+    press.reset();
+  return FALSE;
+}
+
 void apply_functions(GtkWidget* widget, const WindowConfig& config) {
   if (config.minimizable && config.maximizable) return;
   int functions = GDK_FUNC_MOVE | GDK_FUNC_CLOSE;
@@ -148,6 +158,8 @@ WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig
   g_signal_connect(widget, "focus-out-event", G_CALLBACK(on_focus), self);
   g_signal_connect(self->native().view, "decide-policy", G_CALLBACK(on_decide_policy), self);
   g_signal_connect(self->native().view, "load-changed", G_CALLBACK(on_load_changed), self);
+  g_signal_connect(self->native().view, "button-press-event", G_CALLBACK(on_button), self);
+  g_signal_connect(self->native().view, "button-release-event", G_CALLBACK(on_button), self);
   connect_file_drops(*self);
 
   gtk_widget_realize(widget);

@@ -14,10 +14,13 @@ class Parser {
  public:
   explicit Parser(std::string_view text) : s_(text) {}
 
-  expected<Parsed, Fail> run(const Keep* keep) {
+  Parsed run(const Keep* keep) {
     Parsed out;
     skip_ws();
-    if (auto r = value(out.root, 1, keep, false); !r) return unexpected(std::move(r.error()));
+    if (auto r = value(out.root, 1, keep, false); !r) {
+      out.syntax = std::move(r.error());
+      return out;
+    }
     skip_ws();
     if (p_ < s_.size()) out.trailing = p_;
     return out;
@@ -36,9 +39,26 @@ class Parser {
     return at_end() ? fail("unexpected end of input", s_.size()) : fail(std::move(what), p_);
   }
 
+  // A value the error cut off keeps only where the error lies, so that no reader of the
+  // partial tree finds a fault in it before the syntax error.
+  static void cut_off(Node& n, std::size_t at) {
+    if (n.kind == Kind::Array || n.kind == Kind::Object) {
+      n.end_offset = at;
+    } else {
+      n.kind = Kind::Other;
+      n.offset = at;
+    }
+  }
+
   // `keep` says what to keep of an object's members; with `drop` the value is only checked
   // and nothing inside it is kept.
   Step value(Node& n, int depth, const Keep* keep, bool drop) {
+    auto r = value_of(n, depth, keep, drop);
+    if (!r) cut_off(n, *r.error().offset);
+    return r;
+  }
+
+  Step value_of(Node& n, int depth, const Keep* keep, bool drop) {
     if (at_end()) return fail_here("");
     n.offset = p_;
     switch (s_[p_]) {
@@ -97,23 +117,28 @@ class Parser {
       const std::size_t key_at = p_;
       std::string key;
       if (auto r = string(key); !r) return r;
-      skip_ws();
-      if (at_end()) return fail_here("");
-      if (s_[p_] != ':') return fail_here("expected `:`");
-      ++p_;
-      skip_ws();
       std::optional<std::size_t> known;
       if (keep && !drop) {
         const auto found = std::find(keep->keys.begin(), keep->keys.end(), key);
         if (found != keep->keys.end()) known = static_cast<std::size_t>(found - keep->keys.begin());
       }
+      // A whole key counts as read (a repeated one is a fault of its own); its value follows.
       const bool kept = !drop && (!keep || known);
       Node dropped;
-      Node& item = kept ? n.items.emplace_back() : dropped;
       if (kept) {
         n.key_offsets.push_back(key_at);
         n.keys.push_back(std::move(key));
+        n.items.emplace_back();
       }
+      Node& item = kept ? n.items.back() : dropped;
+      skip_ws();
+      if (at_end() || s_[p_] != ':') {
+        auto r = at_end() ? fail_here("") : fail_here("expected `:`");
+        cut_off(item, *r.error().offset);
+        return r;
+      }
+      ++p_;
+      skip_ws();
       if (auto r = value(item, depth + 1, known ? keep->at(*known) : nullptr, !kept); !r) return r;
       skip_ws();
       if (at_end()) return fail_here("");
@@ -312,7 +337,7 @@ class Parser {
 
 }  // namespace
 
-expected<Parsed, Fail> parse(std::string_view text, const Keep* keep) { return Parser(text).run(keep); }
+Parsed parse(std::string_view text, const Keep* keep) { return Parser(text).run(keep); }
 
 std::string message(const Fail& fail, std::string_view text) {
   if (!fail.offset) return fail.what;

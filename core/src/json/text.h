@@ -44,6 +44,9 @@ struct Parsed {
   Node root;
   // First byte after the value that is not white space, if any.
   std::optional<std::size_t> trailing;
+  // The first syntax error. `root` then holds what was read before it: an unfinished
+  // container ends at the error, and a value cut off by it is Kind::Other at the error.
+  std::optional<Fail> syntax;
 };
 
 // What a record reader looks at of an object: the members under `keys`. The value under
@@ -59,7 +62,7 @@ struct Keep {
 
 // Reads one JSON value from the start of `text`; what follows it is reported, not refused.
 // Without `keep` every value is kept.
-expected<Parsed, Fail> parse(std::string_view text, const Keep* keep = nullptr);
+Parsed parse(std::string_view text, const Keep* keep = nullptr);
 
 // "what" followed by " at line L column C" (both from 1; columns count characters).
 std::string message(const Fail& fail, std::string_view text);

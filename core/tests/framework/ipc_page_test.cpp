@@ -86,6 +86,24 @@ TEST_F(IpcPage, RejectionsCarryTheirTexts) {
   }
 }
 
+// The application's own queries: version, name and identifier from the manifest.
+TEST_F(IpcPage, AppQueriesAnswerFromTheManifest) {
+  harness.open("welcome");
+  const auto ok = [](json data) { return json{{"status", 200}, {"data", std::move(data)}}; };
+  EXPECT_EQ(harness.run_case("welcome", "app"),
+            (json{{"version", ok("0.1.1")},
+                  {"framework_version", ok("0.1.1")},
+                  {"name", ok("Plavo")},
+                  {"identifier", ok("de.plavo.Plavo")},
+                  {"bundle_type", ok(nullptr)},
+                  {"supports_multiple_windows", ok(true)},
+                  {"register_listener", ok(nullptr)},
+                  {"remove_listener", ok(nullptr)},
+                  {"without_event",
+                   {{"status", 400},
+                    {"data", plavo_lib::framework::missing_key_text("plugin:app|register_listener", "event")}}}}));
+}
+
 TEST_F(IpcPage, PluginCommandActsOnTheCallingWindow) {
   auto window = harness.open("pin-9");
   EXPECT_EQ(harness.run_case("pin-9", "plugin"), (json{{"status", 200}, {"data", nullptr}}));

@@ -241,6 +241,40 @@ TEST(SettingsRead, TextReaderRefusesWhatOnlyTextCanHold) {
   }
 }
 
+// A text with a fault of the record and a syntax error names whichever comes first.
+TEST(SettingsRead, TextReaderReportsTheFirstFaultOfTheText) {
+  const struct {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {R"({"saveFormat":"PNG","x":[1,})", "unknown variant `PNG`, expected `png` or `auto` at line 1 column 15"},
+      {R"({"x":[1,},"saveFormat":"PNG"})", "expected value at line 1 column 9"},
+      {R"({"escCopies":1,"saveFormat":"png")", "invalid type: integer `1`, expected a boolean at line 1 column 14"},
+      {R"({"downscaleOnSave":[1,})", "invalid type: array, expected a boolean at line 1 column 20"},
+      {R"({"hotkeys":{"area":5,"ocr":[}})", "invalid type: integer `5`, expected a string at line 1 column 20"},
+      {R"([true,)", "invalid type: boolean `true`, expected struct Hotkeys at line 1 column 2"},
+      {R"({"afterCapture":[true,true,true,true)", "trailing characters at line 1 column 33"},
+      // A whole key given twice is a fault before its value is read.
+      {R"({"escCopies":true,"escCopies":)", "duplicate field `escCopies` at line 1 column 19"},
+      {R"({"escCopies":true,"escCopies" 1})", "duplicate field `escCopies` at line 1 column 19"},
+      // What the syntax error cuts off is no fault of the record.
+      {R"({"escCopies":true,"escCo)", "unexpected end of input at line 1 column 25"},
+      {R"({"saveFormat":"PN)", "unexpected end of input at line 1 column 18"},
+      {R"({"escCopies":nul})", "invalid literal at line 1 column 17"},
+      {R"({"saveFolder":12e)", "unexpected end of input at line 1 column 18"},
+      {R"({"hotkeys":{"area":"A")", "unexpected end of input at line 1 column 23"},
+      {R"({"hotkeys":[null,null)", "unexpected end of input at line 1 column 22"},
+      {R"({"x":)" + std::string(200, '['), "recursion limit exceeded at line 1 column 132"},
+      {R"({"hotkeys":)" + std::string(200, '['), "invalid type: array, expected a string at line 1 column 13"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto r = s::read_settings_text(c.text);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error(), c.message);
+  }
+}
+
 TEST(SettingsRoundTrip, EveryFormReadsBackByEitherReader) {
   Settings changed;
   changed.hotkeys = {std::nullopt, "", "Super+KeyA", "Alt+F5", "\"\\\n", std::nullopt, "Ä+😀"};

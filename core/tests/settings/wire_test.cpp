@@ -203,4 +203,34 @@ TEST(WireRead, ParamsHeaderText) {
   EXPECT_EQ(s::read_scale_params(deep).error(), "recursion limit exceeded at line 1 column 142");
 }
 
+// A text with a fault of the record and a syntax error names whichever comes first.
+TEST(WireRead, ParamsHeaderTextReportsItsFirstFault) {
+  const struct {
+    bool export_params;
+    std::string_view text;
+    std::string_view message;
+  } cases[] = {
+      {true, R"({"scale":"2","target":[)", "invalid type: string \"2\", expected f64 at line 1 column 10"},
+      {true, R"({"scale":2,"scale":)", "duplicate field `scale` at line 1 column 12"},
+      {true, R"({"scale":2,"target":{"kind":"Copy","x":[1,}})",
+       "unknown variant `Copy`, expected one of `copy`, `save`, `saveAs` at line 1 column 29"},
+      {true, R"({"scale":2,"target":{"kind":"saveAs","path":1,"q":})",
+       "invalid type: integer `1`, expected a string at line 1 column 45"},
+      {true, R"({"scale":2,"target":{"kind":"copy","kind":)", "duplicate field `kind` at line 1 column 36"},
+      {true, R"([1,["copy"],3)", "trailing characters at line 1 column 13"},
+      {true, R"({"x":[1,},"scale":"2"})", "expected value at line 1 column 9"},
+      {true, R"({"scale":2,"target":{"kind":"sa)", "unexpected end of input at line 1 column 32"},
+      {true, R"({"scale":2,"target":{"kind":"saveAs","path":"/a)", "unexpected end of input at line 1 column 48"},
+      {false, R"({"scale":null,)", "invalid type: null, expected f64 at line 1 column 10"},
+      {false, R"({"scale":1.)", "unexpected end of input at line 1 column 12"},
+      {false, R"([1,2)", "trailing characters at line 1 column 4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string message =
+        c.export_params ? s::read_export_params(c.text).error() : s::read_scale_params(c.text).error();
+    EXPECT_EQ(message, c.message);
+  }
+}
+
 }  // namespace

@@ -8,7 +8,7 @@ import type { PixelSampler } from "../render/pixel_sampler";
 import { render_doc } from "../render/render_doc";
 import type { ShotImage } from "../render/surface";
 import { TOOL_CURSORS } from "./constants";
-import { pointer_down, pointer_move, pointer_up, to_image_point, type Drag } from "./pointer";
+import { pointer_down, pointer_move, pointer_up, still_over, to_image_point, type Drag } from "./pointer";
 import "./canvas.css";
 
 export interface EditorCanvasProps {
@@ -94,7 +94,7 @@ export function EditorCanvas({ image, state, dispatch, viewScale, pixels, onCurs
       onPointerMove={onPointerMove}
       onPointerUp={onPointerEnd}
       onPointerCancel={onPointerEnd}
-      onPointerLeave={() => onCursorColor(null)}
+      onPointerLeave={(event) => still_over(event.currentTarget, event) || onCursorColor(null)}
     />
   );
 }

@@ -59,6 +59,14 @@ export function to_image_point(
   return client_to_image({ x: event.clientX, y: event.clientY }, canvas.getBoundingClientRect(), canvas, crop);
 }
 
+/**
+ * Whether the pointer of a leave event is still over the canvas. WebKitGTK ends a captured drag
+ * with a leave and a new enter at the release point; only a leave to somewhere else is one.
+ */
+export function still_over(canvas: Element, event: { readonly clientX: number; readonly clientY: number }): boolean {
+  return canvas.ownerDocument.elementFromPoint(event.clientX, event.clientY) === canvas;
+}
+
 export interface PressContext {
   readonly viewScale: number;
   /** Bounds of text marks as last painted. */

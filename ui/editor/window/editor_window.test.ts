@@ -381,6 +381,27 @@ describe("typing and settings", () => {
     expect(editor.commands().filter((c) => ["export_image", "close_window", "copy_text"].includes(c))).toEqual([]);
   });
 
+  test("the colour read-out stays when a drag ends over the image and goes when the pointer leaves the canvas", async () => {
+    const editor = await open_editor();
+    const { page } = editor;
+    const readout = page.locator(".info-item[aria-label^='Farbe']");
+    await drag(page, [20.5, 30.5], [60.5, 50.5]);
+    await poll(() => readout.getAttribute("aria-label")).toBe("Farbe #3C3264");
+    // WebKitGTK ends the captured drag with a leave and a new enter where the button came up.
+    const release = await at(page, 60.5, 50.5);
+    await page.evaluate(([x, y]) => {
+      const canvas = document.querySelector("canvas.canvas")!;
+      for (const type of ["pointerout", "pointerleave", "pointerover", "pointerenter"]) {
+        const bubbles = type === "pointerout" || type === "pointerover";
+        canvas.dispatchEvent(new PointerEvent(type, { clientX: x, clientY: y, bubbles, pointerId: 1, isPrimary: true }));
+      }
+    }, release);
+    await page.evaluate(() => new Promise(requestAnimationFrame));
+    expect(await readout.getAttribute("aria-label")).toBe("Farbe #3C3264");
+    await page.mouse.move(...(await at(page, 60.5, -8)));
+    await poll(() => readout.getAttribute("aria-label")).toBe("Farbe —");
+  });
+
   test("the settings are read again when the window gains the focus", async () => {
     const editor = await open_editor({ settings: { colorFormat: "hex" } });
     const { page, fake } = editor;

@@ -60,6 +60,15 @@ const cases = {
       own: await call("echo_json", { x: 1 }),
     };
   },
+  async app() {
+    const names = ["version", "framework_version", "name", "identifier", "bundle_type", "supports_multiple_windows"];
+    const answers = {};
+    for (const name of names) answers[name] = await call("plugin:app|" + name);
+    answers.register_listener = await call("plugin:app|register_listener", { event: "back-button", handler: 3 });
+    answers.remove_listener = await call("plugin:app|remove_listener", { event: "back-button", channelId: 3 });
+    answers.without_event = await call("plugin:app|register_listener", { handler: 3 });
+    return answers;
+  },
   async plugin() {
     return call("plugin:window|set_size", { width: 333, height: 222 });
   },
