@@ -1,5 +1,6 @@
 #include "actions/selection_crop.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "capture/image_ops.h"
@@ -19,6 +20,12 @@ PixelRect pixel_rect(const settings::Rect& rect, double scale) {
           to_pixels(rect.height, scale)};
 }
 
+settings::Rect clip_to_area(const settings::Rect& rect, double width, double height) {
+  const double left = std::max(rect.x, 0.0), top = std::max(rect.y, 0.0);
+  const double right = std::min(rect.x + rect.width, width), bottom = std::min(rect.y + rect.height, height);
+  return {left, top, std::max(right - left, 0.0), std::max(bottom - top, 0.0)};
+}
+
 expected<std::optional<CroppedArea>, std::string> crop_frozen_area(const shots::Shots& shots,
                                                                     const settings::Overlay& overlay,
                                                                     const settings::Rect& rect) {
@@ -26,7 +33,7 @@ expected<std::optional<CroppedArea>, std::string> crop_frozen_area(const shots::
   auto frozen = shots.shot_image(overlay.shot_id);
   if (!frozen) return unexpected(std::string("Eingefrorenes Bild fehlt"));
   const auto& [image, scale] = *frozen;
-  const PixelRect px = pixel_rect(rect, scale);
+  const PixelRect px = pixel_rect(clip_to_area(rect, overlay.frame.width, overlay.frame.height), scale);
   auto cropped = capture::crop_image(image, px.x, px.y, px.width, px.height);
   if (!cropped) return unexpected(capture::image_error_to_string(cropped.error()));
   return CroppedArea{std::move(*cropped), scale};

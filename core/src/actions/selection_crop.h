@@ -24,6 +24,9 @@ struct PixelRect {
 std::uint32_t to_pixels(double logical, double scale);
 // Each of the four values on its own, so width and height are not differences of rounded edges.
 PixelRect pixel_rect(const settings::Rect& rect, double scale);
+// The part of `rect` inside the area from (0, 0) to (width, height); zero wide or high when they
+// do not meet. A drag may run onto the next display, whose pixels this display's image lacks.
+settings::Rect clip_to_area(const settings::Rect& rect, double width, double height);
 
 struct CroppedArea {
   capture::Image image;

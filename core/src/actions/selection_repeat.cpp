@@ -23,7 +23,8 @@ expected<void, std::string> repeat_last_area(framework::App& app, capture::Captu
   windows::hide_for_capture(app);
   auto display = capture::capture_display_by_id(last->display_id, source);
   if (!display) return unexpected(capture::capture_error_text(display.error()));
-  const PixelRect px = pixel_rect(last->rect, display->scale);
+  const PixelRect px =
+      pixel_rect(clip_to_area(last->rect, display->frame.width, display->frame.height), display->scale);
   auto cropped = capture::crop_image(display->image, px.x, px.y, px.width, px.height);
   if (!cropped) return unexpected(capture::image_error_to_string(cropped.error()));
   return deliver_capture(app, std::move(*cropped), display->scale, CaptureKind::Area, display->frame);

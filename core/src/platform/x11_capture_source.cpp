@@ -6,7 +6,8 @@
 
 namespace plavo_lib::platform {
 
-X11CaptureSource::X11CaptureSource(Options options) : pixels_(options.use_shm) {}
+X11CaptureSource::X11CaptureSource(Options options)
+    : window_scale_(std::move(options.window_scale)), pixels_(options.use_shm) {}
 
 X11Result<X11Connection*> X11CaptureSource::connection() {
   if (connection_ && connection_->broken()) connection_.reset();
@@ -20,10 +21,12 @@ X11Result<X11Connection*> X11CaptureSource::connection() {
 }
 
 capture::SourceResult<std::vector<capture::DisplayInfo>> X11CaptureSource::displays() {
+  // Asked before the lock: it may wait for the main loop, which may itself be capturing.
+  const std::optional<float> scale = window_scale_ ? window_scale_() : std::nullopt;
   std::lock_guard guard(lock_);
   auto c = connection();
   if (!c) return std::unexpected(c.error());
-  return list_displays(**c);
+  return list_displays(**c, scale);
 }
 
 capture::SourceResult<std::optional<capture::DisplayInfo>> X11CaptureSource::display_at(capture::PhysicalPoint point) {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "capture/capture_source.h"
+#include "platform/gdk_scale.h"
 #include "platform/x11_connection.h"
 #include "platform/x11_pixels.h"
 
@@ -15,6 +18,8 @@ class X11CaptureSource final : public capture::CaptureSource {
  public:
   struct Options {
     bool use_shm = true;  // false reads pixels as a remote display must
+    // The displays' scale factor; empty when it cannot be read.
+    std::function<std::optional<float>()> window_scale = gdk_window_scale;
   };
   X11CaptureSource() : X11CaptureSource(Options{}) {}
   explicit X11CaptureSource(Options options);
@@ -30,6 +35,7 @@ class X11CaptureSource final : public capture::CaptureSource {
   X11Result<X11Connection*> connection();  // with lock_ held
   capture::SourceResult<capture::Image> grab(const RootArea& area, const char* what);
 
+  std::function<std::optional<float>()> window_scale_;
   std::mutex lock_;
   std::unique_ptr<X11Connection> connection_;
   X11Pixels pixels_;

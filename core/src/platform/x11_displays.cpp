@@ -2,22 +2,12 @@
 
 #include <xcb/randr.h>
 
-#include <charconv>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
 namespace plavo_lib::platform {
 
-float gdk_scale_factor(const char* gdk_scale) {
-  if (!gdk_scale) return 1;
-  const char* end = gdk_scale + std::strlen(gdk_scale);
-  int value = 0;
-  auto [rest, error] = std::from_chars(gdk_scale, end, value);
-  if (error != std::errc{} || rest != end || value <= 0) return 1;
-  return static_cast<float>(value);
-}
-
-X11Result<std::vector<capture::DisplayInfo>> list_displays(X11Connection& connection) {
+X11Result<std::vector<capture::DisplayInfo>> list_displays(X11Connection& connection, std::optional<float> scale) {
   xcb_connection_t* c = connection.xcb();
   xcb_generic_error_t* error = nullptr;
   XcbReply<xcb_randr_query_version_reply_t> version(
@@ -36,7 +26,6 @@ X11Result<std::vector<capture::DisplayInfo>> list_displays(X11Connection& connec
     return std::unexpected(x11_request_failed("RRGetMonitors", error));
   }
 
-  const float scale = gdk_scale_factor(std::getenv("GDK_SCALE"));
   std::vector<capture::DisplayInfo> displays;
   for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors.get()); it.rem; xcb_randr_monitor_info_next(&it)) {
     const xcb_randr_monitor_info_t& m = *it.data;

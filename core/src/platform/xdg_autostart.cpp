@@ -1,6 +1,9 @@
 #include "platform/xdg_autostart.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -46,6 +49,73 @@ std::string exec_argument(const std::string& arg) {
   return out;
 }
 
+// The program an Exec value starts: its first argument, with the string escapes of a desktop
+// entry and the quoting of the Exec key undone.
+std::string exec_program(std::string_view value) {
+  std::string unescaped;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != '\\' || i + 1 == value.size()) {
+      unescaped += value[i];
+      continue;
+    }
+    switch (value[++i]) {
+      case 's': unescaped += ' '; break;
+      case 'n': unescaped += '\n'; break;
+      case 't': unescaped += '\t'; break;
+      case 'r': unescaped += '\r'; break;
+      default: unescaped += value[i];
+    }
+  }
+  std::string program;
+  bool quoted = false;
+  for (std::size_t i = 0; i < unescaped.size(); ++i) {
+    const char c = unescaped[i];
+    if ((quoted && c == '\\' && i + 1 < unescaped.size()) || (c == '%' && unescaped[i + 1] == '%')) {
+      program += unescaped[++i];
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (!quoted && (c == ' ' || c == '\t')) {
+      if (!program.empty()) break;
+    } else {
+      program += c;
+    }
+  }
+  return program;
+}
+
+// A program named without a folder is the one PATH finds.
+std::filesystem::path find_program(const std::string& program) {
+  if (program.find('/') != std::string::npos) return program;
+  const char* path = std::getenv("PATH");
+  std::string_view folders = path != nullptr ? path : "";
+  while (!folders.empty()) {
+    const auto colon = folders.find(':');
+    const std::filesystem::path candidate =
+        std::filesystem::path(std::string(folders.substr(0, colon))) / program;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(candidate, ec) && access(candidate.c_str(), X_OK) == 0) return candidate;
+    folders = colon == std::string_view::npos ? std::string_view{} : folders.substr(colon + 1);
+  }
+  return program;
+}
+
+bool same_program(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code ec;
+  if (std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec)) return std::filesystem::equivalent(a, b, ec);
+  return a.lexically_normal() == b.lexically_normal();
+}
+
+// The running program's file. One replaced while it runs reads "<path> (deleted)"; the path
+// then names the new file, which is the one to start at login.
+std::filesystem::path running_executable() {
+  std::error_code ec;
+  std::string path = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  if (ec) return "plavo";
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (path.ends_with(kDeleted) && !std::filesystem::exists(path, ec)) path.resize(path.size() - kDeleted.size());
+  return path;
+}
+
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
@@ -55,11 +125,8 @@ std::string_view trim(std::string_view s) {
 }  // namespace
 
 XdgAutostart XdgAutostart::for_this_program() {
-  std::error_code ec;
-  std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) executable = "plavo";
-  return XdgAutostart(config_home() / "autostart" / (std::string(kAppIdentifier) + ".desktop"), executable,
-                      std::string(kProductName));
+  return XdgAutostart(config_home() / "autostart" / (std::string(kAppIdentifier) + ".desktop"),
+                      running_executable(), std::string(kProductName));
 }
 
 XdgAutostart::XdgAutostart(std::filesystem::path entry_file, std::filesystem::path executable, std::string name)
@@ -80,6 +147,7 @@ expected<bool, std::string> XdgAutostart::enabled() const {
     return unexpected(failure("Autostart-Eintrag nicht lesbar: ", entry_file_, "keine lesbare Datei"));
   bool in_entry_group = false;
   bool active = true;
+  bool starts_this_program = false;
   for (std::string line; std::getline(in, line);) {
     const std::string_view l = trim(line);
     if (l.starts_with('[')) {
@@ -92,9 +160,13 @@ expected<bool, std::string> XdgAutostart::enabled() const {
     const std::string_view value = trim(l.substr(eq + 1));
     if (key == "Hidden" && value == "true") active = false;
     if (key == "X-GNOME-Autostart-enabled" && value == "false") active = false;
+    if (key == "Exec") {
+      const std::string program = exec_program(value);
+      starts_this_program = !program.empty() && same_program(find_program(program), executable_);
+    }
   }
   if (in.bad()) return unexpected(failure("Autostart-Eintrag nicht lesbar: ", entry_file_, std::strerror(errno)));
-  return active;
+  return active && starts_this_program;
 }
 
 expected<void, std::string> XdgAutostart::enable() {

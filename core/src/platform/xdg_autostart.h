@@ -8,8 +8,8 @@
 namespace plavo_lib::platform {
 
 // The XDG autostart entry $XDG_CONFIG_HOME/autostart/<identifier>.desktop. It is active
-// when the file exists and neither hides itself (Hidden=true) nor is switched off
-// (X-GNOME-Autostart-enabled=false).
+// when the file exists, its Exec starts this program, and it neither hides itself
+// (Hidden=true) nor is switched off (X-GNOME-Autostart-enabled=false).
 class XdgAutostart final : public settings::AutostartEntry {
  public:
   // The entry of the running program, named after the product, starting it without arguments.

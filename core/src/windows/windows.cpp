@@ -114,9 +114,17 @@ WindowResult<> show_thumbnail(App& app, const Rect& display, double aspect) {
   if (!window) return plavo_lib::unexpected(window.error());
   auto& w = **window;
   Rect frame = thumbnail_frame(display, aspect);
-  if (auto r = w.set_size(framework::LogicalSize{frame.width, frame.height}); !r) return r;
-  if (auto r = w.set_position(framework::LogicalPosition{frame.x, frame.y}); !r) return r;
-  return w.show();
+  auto place = [&]() -> WindowResult<> {
+    if (auto r = w.set_size(framework::LogicalSize{frame.width, frame.height}); !r) return r;
+    return w.set_position(framework::LogicalPosition{frame.x, frame.y});
+  };
+  // A hidden window (a capture hides it) is placed by the window manager when shown, still at
+  // the size it was mapped with; once shown it takes the new geometry as a mapped window does.
+  auto visible = w.is_visible();
+  if (!visible) return plavo_lib::unexpected(visible.error());
+  if (auto r = place(); !r) return r;
+  if (auto r = w.show(); !r) return r;
+  return *visible ? WindowResult<>{} : place();
 }
 
 std::int32_t to_physical(double logical, double scale) {

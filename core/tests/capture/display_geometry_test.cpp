@@ -55,14 +55,5 @@ TEST(DisplayGeometry, GrabAreasAreClippedToTheRoot) {
   EXPECT_FALSE(clip_to_root({-10, 0, 10, 10}, 3200, 1080));
 }
 
-TEST(GdkScale, PositiveIntegersOnly) {
-  struct Case {
-    const char* value;
-    float scale;
-  } cases[] = {{nullptr, 1}, {"", 1},    {"1", 1},  {"2", 2},   {"3", 3}, {"0", 1},
-               {"-2", 1},    {"2.5", 1}, {"2x", 1}, {"abc", 1}, {" 2", 1}};
-  for (const auto& c : cases) EXPECT_EQ(gdk_scale_factor(c.value), c.scale) << (c.value ? c.value : "(unset)");
-}
-
 }  // namespace
 }  // namespace plavo_lib::platform

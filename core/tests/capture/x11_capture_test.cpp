@@ -54,7 +54,6 @@ const std::uint32_t kOwnPid = static_cast<std::uint32_t>(getpid());
 
 class X11Capture : public ::testing::Test {
  protected:
-  void TearDown() override { unsetenv("GDK_SCALE"); }
   TestDesktop desktop;
 };
 
@@ -105,9 +104,9 @@ TEST_F(X11Capture, PointerPicksTheDisplayOrFindsNone) {
   EXPECT_EQ(p.y, 1050);
 }
 
-TEST_F(X11Capture, GdkScaleOfTwoHalvesFramesButNotImages) {
-  setenv("GDK_SCALE", "2", 1);
-  auto all = capture_all_displays();
+TEST_F(X11Capture, AScaleOfTwoHalvesFramesButNotImages) {
+  platform::X11CaptureSource scaled({.window_scale = [] { return std::optional<float>(2); }});
+  auto all = capture_all_displays(scaled);
   ASSERT_TRUE(all);
   ASSERT_EQ(all->size(), 2u);
   EXPECT_EQ((*all)[1].frame, (Rect{960, 0, 640, 512}));
@@ -115,19 +114,19 @@ TEST_F(X11Capture, GdkScaleOfTwoHalvesFramesButNotImages) {
   EXPECT_EQ((*all)[1].image->width, 1280u);
 
   desktop.warp_pointer(2501, 301);
-  const LogicalPoint p = cursor_position();
+  const LogicalPoint p = cursor_position(scaled);
   EXPECT_EQ(p.x, 1250.5);
   EXPECT_EQ(p.y, 150.5);
 
   const xcb_window_t w =
       desktop.open_window({.x = 2000, .y = 100, .title = "halb", .wm_class = "Halb", .pid = kOtherPid});
-  auto entries = list_windows();
+  auto entries = list_windows(scaled);
   ASSERT_TRUE(entries);
   auto entry = std::ranges::find(*entries, w, &WindowEntry::id);
   ASSERT_NE(entry, entries->end());
   const auto e = desktop.extents(w);
   EXPECT_EQ(entry->frame.width, (300.0 + e.left + e.right) / 2);
-  auto shot = capture_window(w);
+  auto shot = capture_window(w, scaled);
   ASSERT_TRUE(shot);
   EXPECT_EQ(shot->scale, 2);
   EXPECT_EQ(shot->image->width, 300 + e.left + e.right);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "plavo_process.h"
@@ -24,11 +25,12 @@ using plavo_test::run_command;
 using plavo_test::slurp;
 using plavo_test::wait_for;
 
-// The program's window that the tray host (trayer) has taken in, out of the root window; empty when
-// there is none.
+// The program's icon window "Plavo" that the tray host (trayer) has taken in, out of the root
+// window; empty when there is none. The editor of that title is far larger.
 std::string tray_icon_window() {
-  std::istringstream ids(run_command("timeout 5 xdotool search --class '^de\\.plavo\\.Plavo$' 2>/dev/null"));
+  std::istringstream ids(run_command("timeout 5 xdotool search --name '^Plavo$' 2>/dev/null"));
   for (std::uint64_t id = 0; ids >> id;) {
+    if (auto g = plavo_test::x_geometry(id); !g || g->width > 100) continue;
     std::istringstream family(run_command("timeout 5 xwininfo -children -id " + std::to_string(id) + " 2>/dev/null"));
     for (std::string line; std::getline(family, line);)
       if (line.find("Parent window id: ") != std::string::npos && line.find("(the root window)") == std::string::npos)
@@ -132,6 +134,22 @@ TEST_F(RunningProgram, TrayIconShortcutToClipboardAndEditorAndQuitItem) {
   ASSERT_TRUE(ended) << "the quit item ends the program\n" << slurp(output);
   EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << *ended;
   EXPECT_TRUE(wait_for([] { return tray_icon_window().empty(); }, 5s));
+}
+
+TEST_F(RunningProgram, AStartPrintsNoGtkWarning) {
+  // The first start (with the welcome window) and a later one.
+  for (bool first : {true, false}) {
+    SCOPED_TRACE(first ? "first start" : "later start");
+    if (!first) write_settings(known_user());
+    Plavo plavo(config, state, output);
+    EXPECT_TRUE(wait_for([] { return !tray_icon_window().empty(); }, 20s)) << slurp(output);
+    std::this_thread::sleep_for(1s);  // the icon's window is mapped and drawn by now
+    const std::string printed = slurp(output);
+    EXPECT_FALSE(std::regex_search(printed, std::regex(R"([A-Za-z-]+-(WARNING|CRITICAL) \*\*)"))) << printed;
+    EXPECT_TRUE(plavo.alive());
+    plavo.stop();
+    EXPECT_TRUE(wait_for([] { return tray_icon_window().empty(); }, 5s));
+  }
 }
 
 TEST_F(RunningProgram, ShortcutTakenByAnotherProgramIsLoggedAndTheStartGoesOn) {

@@ -100,8 +100,8 @@ const ShownItem& labelled(const std::vector<ShownItem>& items, const std::string
   return none;
 }
 
-// The window of this program's class that the tray host (trayer) holds in its panel, as the
-// window tree shows it; empty when there is none.
+// The window titled "Plavo" that the tray host (trayer) holds in its panel, as the window tree
+// shows it; empty when there is none.
 std::string icon_window_in_tray_host() {
   std::istringstream tree(output_of("xwininfo -root -tree 2>/dev/null"));
   std::string line;
@@ -113,7 +113,7 @@ std::string icon_window_in_tray_host() {
       continue;
     }
     if (indent <= panel_indent && line.find("0x") == indent) return {};  // left the panel's subtree
-    if (line.find("(\"de.plavo.Plavo\"") != std::string::npos) return line.substr(indent, line.find(' ', indent) - indent);
+    if (line.find(" \"Plavo\": (") != std::string::npos) return line.substr(indent, line.find(' ', indent) - indent);
   }
   return {};
 }
@@ -177,6 +177,42 @@ TEST(AppIndicatorTray, IconIsEmbeddedByTheTrayHostUntilTheTrayGoes) {
   tray.reset();
   EXPECT_TRUE(pump_until([] { return !tray_host_holds_our_icon(); }));
   EXPECT_FALSE(g_file_test(file.c_str(), G_FILE_TEST_EXISTS));
+}
+
+// The texts of this process's tooltip windows that are on screen.
+std::vector<std::string> shown_tooltips() {
+  std::vector<std::string> texts;
+  std::function<void(GtkWidget*)> collect = [&](GtkWidget* widget) {
+    if (GTK_IS_LABEL(widget)) texts.emplace_back(gtk_label_get_text(GTK_LABEL(widget)));
+    if (GTK_IS_CONTAINER(widget)) {
+      GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+      for (GList* l = children; l; l = l->next) collect(GTK_WIDGET(l->data));
+      g_list_free(children);
+    }
+  };
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* l = toplevels; l; l = l->next) {
+    auto* window = GTK_WINDOW(l->data);
+    if (gtk_window_get_type_hint(window) == GDK_WINDOW_TYPE_HINT_TOOLTIP && gtk_widget_get_mapped(GTK_WIDGET(window)))
+      collect(GTK_WIDGET(window));
+  }
+  g_list_free(toplevels);
+  return texts;
+}
+
+TEST(AppIndicatorTray, HoveringTheTrayHostsIconShowsItsTooltip) {
+  Recorded rec;
+  auto tray = make_tray(rec);
+  ASSERT_TRUE(create_tray(*tray, settings::default_hotkeys()));
+  ASSERT_TRUE(pump_until(tray_host_holds_our_icon));
+  output_of("xdotool mousemove 600 600 sleep 0.2 mousemove --window " + icon_window_in_tray_host() + " 6 6");
+  std::vector<std::string> shown;
+  EXPECT_TRUE(pump_until([&] {
+    shown = shown_tooltips();
+    return !shown.empty();
+  }));
+  EXPECT_EQ(shown, std::vector<std::string>{"Plavo"});
+  output_of("xdotool mousemove 600 600");
 }
 
 TEST(AppIndicatorTray, MenuShowsTheItemsWithTheirAccelerators) {

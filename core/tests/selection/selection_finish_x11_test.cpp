@@ -82,6 +82,25 @@ TEST_F(Finishing, AnAreaDeliversTheFrozenPixelsAndRepeatingCropsThemAgain) {
   EXPECT_EQ(pattern_mismatch(**repeated, 1920 + 11, 20), "");
 }
 
+TEST_F(Finishing, ADragOntoTheOtherDisplayTakesOnlyWhatThisOverlayShows) {
+  // From (2200, 300) on the right display to (1900, 500) on the left one: the right overlay
+  // shows 1920 .. 2200 selected and sends x −20, width 300.
+  const auto right = started(SelectionMode::Area, 1920);
+  finish({Area{{-20, 300, 300, 200}}}, right);
+  ASSERT_TRUE(finished());
+  for (int round = 0; round < 2; ++round) {
+    auto image = current_image();
+    ASSERT_TRUE(image);
+    EXPECT_EQ((*image)->width, 280u) << "round " << round;
+    EXPECT_EQ((*image)->height, 200u);
+    EXPECT_EQ(pattern_mismatch(**image, 1920, 300), "") << "round " << round;
+    // Repeating it crops the same part of the display captured again.
+    if (round == 0) {
+      ASSERT_TRUE(on_worker([&] { return repeat_last_area(app); }));
+    }
+  }
+}
+
 TEST_F(Finishing, RepeatingCropsTheRememberedRectangleFromTheDisplayCapturedAgain) {
   // Unplugged displays and a smaller monitor cannot be made on the virtual server.
   capture::testing::FakeCaptureSource desktop_now;

@@ -78,6 +78,27 @@ TEST_F(FrozenCrop, TakesTheScaledPixelsOfTheFrozenImage) {
   EXPECT_EQ(image.pixels[(2 * 8 + 7) * 4 + 1], 6);
 }
 
+TEST_F(FrozenCrop, AnAreaReachingBeyondTheOverlayKeepsOnlyItsOwnPart) {
+  struct Case {
+    Rect rect;
+    std::uint32_t x, y, width, height;  // pixels at scale 2
+  };
+  const Case cases[] = {
+      {{-2.25, 1, 5, 4}, 0, 2, 6, 8},     // the drag ran on to the left display
+      {{16, -3, 10, 5}, 32, 0, 8, 4},     // and over the right and top edges
+      {{-1, -1, 30, 30}, 0, 0, 40, 30},   // the whole overlay
+  };
+  for (const auto& c : cases) {
+    auto area = crop_frozen_area(shots, overlay, c.rect);
+    ASSERT_TRUE(area && *area) << c.rect.x;
+    const auto& image = *(*area)->image;
+    EXPECT_EQ(image.width, c.width) << c.rect.x;
+    EXPECT_EQ(image.height, c.height) << c.rect.x;
+    EXPECT_EQ(image.pixels[0], c.x) << c.rect.x;
+    EXPECT_EQ(image.pixels[1], c.y) << c.rect.x;
+  }
+}
+
 TEST_F(FrozenCrop, BelowOneUnitGivesNothingAndAMissingShotItsText) {
   for (Rect small : {Rect{1, 1, 0.9, 50}, Rect{1, 1, 50, 0.99}}) {
     auto area = crop_frozen_area(shots, overlay, small);

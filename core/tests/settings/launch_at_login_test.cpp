@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "platform/xdg_autostart.h"
 #include "settings/launch_at_login.h"
@@ -22,20 +25,32 @@ TEST(LaunchAtLogin, SwitchesTheXdgEntryAndReadsItLive) {
   EXPECT_NE(text.find("\nExec=" + std::filesystem::read_symlink("/proc/self/exe").string() + "\n"), std::string::npos)
       << text;
 
-  // Switched off or removed outside the program.
+  // Switched off, pointed elsewhere or removed outside the program.
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string exec = "[Desktop Entry]\nExec=" + self + "\n";
   const struct {
-    std::string_view content;
+    std::string content;
     bool active;
   } edits[] = {
-      {"[Desktop Entry]\nExec=plavo\nHidden=true\n", false},
-      {"[Desktop Entry]\nExec=plavo\nX-GNOME-Autostart-enabled = false\n", false},
-      {"[Desktop Entry]\nExec=plavo\n[Other]\nHidden=true\n", true},
-      {"", true},
+      {exec + "Hidden=true\n", false},
+      {exec + "X-GNOME-Autostart-enabled = false\n", false},
+      {exec + "[Other]\nHidden=true\n", true},
+      {"[Desktop Entry]\nExec = \"" + self + "\" --\n", true},
+      {"[Desktop Entry]\nExec=/usr/bin/true\n", false},
+      {"[Desktop Entry]\nExec=\"" + self + " (deleted)\"\n", false},  // a program replaced since
+      {"[Desktop Entry]\nExec=" + self + "/..\n", false},
+      {"[Desktop Entry]\nExec=\n", false},
+      {"[Other]\nExec=" + self + "\n", false},
+      {"", false},
   };
   for (const auto& e : edits) {
     write_bytes(entry.entry_file(), e.content);
     EXPECT_EQ(s::autostart_enabled(entry), e.active) << e.content;
   }
+  // The same program under another name.
+  std::filesystem::create_symlink(self, config.root() / "link");
+  write_bytes(entry.entry_file(), "[Desktop Entry]\nExec=" + (config.root() / "link").string() + "\n");
+  EXPECT_TRUE(s::autostart_enabled(entry));
   std::filesystem::remove(entry.entry_file());
   EXPECT_FALSE(s::autostart_enabled(entry));
 
@@ -68,10 +83,43 @@ TEST(LaunchAtLogin, ExecQuotesAndEscapesThePath) {
       {"/opt/a\"b$c`d\\e/plavo", "Exec=\"/opt/a\\\\\"b\\\\$c\\\\`d\\\\\\\\e/plavo\"\n"},
       {"/opt/100%/plavo", "Exec=/opt/100%%/plavo\n"},
   };
+  TempConfig config;
   for (const auto& c : cases) {
-    const XdgAutostart entry("/x.desktop", std::string(c.path), "Plavo");
+    XdgAutostart entry(config.root() / "x.desktop", std::string(c.path), "Plavo");
     EXPECT_NE(entry.desktop_entry().find(c.exec), std::string::npos) << entry.desktop_entry();
+    // Read back, the entry starts that very program.
+    ASSERT_TRUE(entry.enable());
+    EXPECT_TRUE(s::autostart_enabled(entry)) << c.path;
+    EXPECT_FALSE(s::autostart_enabled(XdgAutostart(entry.entry_file(), "/usr/bin/other", "Plavo"))) << c.path;
   }
+}
+
+// The program's file replaced while it runs, as an update does: the entry starts the new file,
+// and one written before, naming the replaced file, is repaired.
+TEST(LaunchAtLogin, AProgramReplacedWhileItRunsWritesItsRealPath) {
+  TempConfig config;
+  const auto folder = config.root() / "bin";
+  const auto program = folder / "plavo";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(PLAVO_AUTOSTART_PROBE, program);
+  write_bytes(config.root() / "autostart" / "de.plavo.Plavo.desktop",
+              "[Desktop Entry]\nExec=\"" + program.string() + " (deleted)\"\n");
+
+  const auto output = config.root() / "out.txt";
+  FILE* probe = popen((program.string() + " >" + output.string() + " 2>&1").c_str(), "w");
+  ASSERT_NE(probe, nullptr);
+  for (int i = 0; i < 200 && read_bytes(output).find("ready") == std::string::npos; ++i) usleep(50'000);
+  ASSERT_NE(read_bytes(output).find("ready"), std::string::npos) << read_bytes(output);
+  std::filesystem::copy_file(PLAVO_AUTOSTART_PROBE, folder / "plavo.new");
+  std::filesystem::rename(folder / "plavo.new", program);
+  std::fputs("go\n", probe);
+  EXPECT_EQ(pclose(probe), 0) << read_bytes(output);
+
+  const std::string out = read_bytes(output);
+  EXPECT_NE(out.find("active before: 0\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("active after: 1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\nExec=" + program.string() + "\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("deleted"), std::string::npos) << out;
 }
 
 }  // namespace

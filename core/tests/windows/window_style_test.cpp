@@ -164,6 +164,26 @@ TEST_F(WindowStyle, APopupShrinksAndGrowsToEverySizeAskedFor) {
   }
 }
 
+TEST_F(WindowStyle, AReusedThumbnailTakesEachCapturesGeometryOnBothDisplays) {
+  // Captures of 1000 × 100, 300 × 300 and 400 × 200, each hiding the thumbnail first as a
+  // capture does, then showing it again for the new image.
+  for (const plavo_lib::settings::Rect display : {plavo_lib::settings::Rect{0, 0, 1920, 1080},
+                                                  plavo_lib::settings::Rect{1920, 0, 1280, 1024}}) {
+    for (auto [aspect, height] : {std::pair{10.0, 66}, std::pair{1.0, 300}, std::pair{2.0, 170}}) {
+      w::hide_for_capture(app);
+      ASSERT_TRUE(w::show_thumbnail(app, display, aspect));
+      const int x = int(display.x + display.width) - 280, y = int(display.y + display.height) - height - 20;
+      auto id = mapped("thumbnail");
+      std::optional<plavo_test::XGeometry> g;
+      EXPECT_TRUE(pump_until([&] {
+        g = plavo_test::x_geometry(id);
+        return g && g->viewable && g->width == 260 && g->height == height && g->x == x && g->y == y;
+      }, 3s)) << "asked 260x" << height << "+" << x << "+" << y << ", got " << (g ? g->width : 0) << "x"
+              << (g ? g->height : 0) << "+" << (g ? g->x : 0) << "+" << (g ? g->y : 0);
+    }
+  }
+}
+
 TEST_F(WindowStyle, HideForCaptureWaitsOnlyWhenItHidSomething) {
   auto timed = [&] {
     auto start = std::chrono::steady_clock::now();
