@@ -206,12 +206,17 @@ TEST(AppIndicatorTray, HoveringTheTrayHostsIconShowsItsTooltip) {
   auto tray = make_tray(rec);
   ASSERT_TRUE(create_tray(*tray, settings::default_hotkeys()));
   ASSERT_TRUE(pump_until(tray_host_holds_our_icon));
-  output_of("xdotool mousemove 600 600 sleep 0.2 mousemove --window " + icon_window_in_tray_host() + " 6 6");
+  // The pointer comes to rest on the icon, as a user's does; moved again now and then, since the
+  // first motion may reach the icon before it is drawn.
+  const std::string icon = icon_window_in_tray_host();
   std::vector<std::string> shown;
+  int moves = 0;
   EXPECT_TRUE(pump_until([&] {
     shown = shown_tooltips();
+    if (shown.empty() && moves++ % 100 == 0)
+      output_of("xdotool mousemove 600 600 sleep 0.1 mousemove --window " + icon + " " + std::to_string(5 + moves % 3) + " 6");
     return !shown.empty();
-  }));
+  }, 20));
   EXPECT_EQ(shown, std::vector<std::string>{"Plavo"});
   output_of("xdotool mousemove 600 600");
 }
