@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -205,14 +206,60 @@ TEST(AppIndicatorTray, HoveringTheTrayHostsIconShowsItsTooltip) {
   auto tray = make_tray(rec);
   ASSERT_TRUE(create_tray(*tray, settings::default_hotkeys()));
   ASSERT_TRUE(pump_until(tray_host_holds_our_icon));
-  output_of("xdotool mousemove 600 600 sleep 0.2 mousemove --window " + icon_window_in_tray_host() + " 6 6");
+  // The pointer comes to rest on the icon, as a user's does; moved again now and then, since the
+  // first motion may reach the icon before it is drawn.
+  const std::string icon = icon_window_in_tray_host();
   std::vector<std::string> shown;
+  int moves = 0;
   EXPECT_TRUE(pump_until([&] {
     shown = shown_tooltips();
+    if (shown.empty() && moves++ % 100 == 0)
+      output_of("xdotool mousemove 600 600 sleep 0.1 mousemove --window " + icon + " " + std::to_string(5 + moves % 3) + " 6");
     return !shown.empty();
-  }));
+  }, 20));
   EXPECT_EQ(shown, std::vector<std::string>{"Plavo"});
   output_of("xdotool mousemove 600 600");
+}
+
+// A text property of this process's StatusNotifierItem, read over the session bus as a host reads
+// it; asked again until the item is on the bus.
+std::string item_property(const char* name) {
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (bus == nullptr) return "(no session bus)";
+  // Shared with every call in flight, so that a late answer finds it still there.
+  auto answer = std::make_shared<std::optional<std::string>>();
+  gint64 asked = 0;
+  pump_until([&] {
+    if (answer->has_value()) return true;
+    if (g_get_monotonic_time() - asked < 500000) return false;
+    asked = g_get_monotonic_time();
+    g_dbus_connection_call(
+        bus, g_dbus_connection_get_unique_name(bus), "/org/ayatana/NotificationItem/de_plavo_Plavo",
+        "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", "org.kde.StatusNotifierItem", name),
+        G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<std::shared_ptr<std::optional<std::string>>> target(
+              static_cast<std::shared_ptr<std::optional<std::string>>*>(data));
+          GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+          if (reply == nullptr) return;
+          GVariant* inner = nullptr;
+          g_variant_get(reply, "(v)", &inner);
+          if (g_variant_is_of_type(inner, G_VARIANT_TYPE_STRING)) **target = g_variant_get_string(inner, nullptr);
+          g_variant_unref(inner);
+          g_variant_unref(reply);
+        },
+        new std::shared_ptr<std::optional<std::string>>(answer));
+    return false;
+  });
+  g_object_unref(bus);
+  return answer->value_or("(no answer)");
+}
+
+TEST(AppIndicatorTray, TheStatusNotifierItemCarriesTheTitleHostsShowOnHover) {
+  Recorded rec;
+  auto tray = make_tray(rec);
+  ASSERT_TRUE(create_tray(*tray, settings::default_hotkeys()));
+  EXPECT_EQ(item_property("Title"), "Plavo");
 }
 
 TEST(AppIndicatorTray, MenuShowsTheItemsWithTheirAccelerators) {
