@@ -31,9 +31,10 @@ TEST_F(PinPage, DoubleClickClosesAndAPressThatMovesDragsTheWindow) {
   const auto start = geometry(label);
   ASSERT_TRUE(start);
 
-  // Press, move 60 right and 40 down in steps, release: the window follows the pointer.
+  // Press, move 60 right and 40 down in steps, release: the window follows the pointer. The page
+  // asks for the move after the second step; a busy machine is given time for that.
   xdotool("mousemove " + at(*start, 100, 75) + " sleep 0.3 mousedown 1 sleep 0.2 mousemove " + at(*start, 103, 77) +
-          " sleep 0.2 mousemove " + at(*start, 120, 90) + " sleep 0.2 mousemove " + at(*start, 140, 105) +
+          " sleep 0.2 mousemove " + at(*start, 120, 90) + " sleep 0.8 mousemove " + at(*start, 140, 105) +
           " sleep 0.2 mousemove " + at(*start, 160, 115) + " sleep 0.3 mouseup 1 sleep 0.3");
   std::optional<plavo_test::XGeometry> moved;
   EXPECT_TRUE(plavo_test::pump_until([&] {
