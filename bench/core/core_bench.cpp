@@ -180,7 +180,7 @@ int run_files(const std::string& binary, Desk& desk, const std::string& name, st
 void put_text_on_clipboard() {
   run_output("printf bench | xclip -selection clipboard -i >/dev/null 2>&1");
   if (!poll_until([] {
-        auto targets = run_output("xclip -selection clipboard -t TARGETS -o 2>/dev/null");
+        auto targets = run_output("timeout 20 xclip -selection clipboard -t TARGETS -o 2>/dev/null");
         return std::string(targets.begin(), targets.end()).find("image/png") == std::string::npos;
       }))
     fail("the clipboard still offers an image");
@@ -195,7 +195,7 @@ double to_clipboard_png(const std::function<void()>& start) {
   const bool got = poll_until(
       [&] {
         int status = 0;
-        auto bytes = run_output("xclip -selection clipboard -t image/png -o 2>/dev/null", &status);
+        auto bytes = run_output("timeout 20 xclip -selection clipboard -t image/png -o 2>/dev/null", &status);
         ms = ms_since(t0);
         return status == 0 && png_size(bytes) == std::pair<std::uint32_t, std::uint32_t>{1920, 1080};
       },
@@ -207,7 +207,7 @@ double to_clipboard_png(const std::function<void()>& start) {
 double paste_ms() {
   int status = 0;
   const auto t0 = Clock::now();
-  auto bytes = run_output("xclip -selection clipboard -t image/png -o", &status);
+  auto bytes = run_output("timeout 20 xclip -selection clipboard -t image/png -o", &status);
   const double ms = ms_since(t0);
   if (status != 0 || bytes.size() < 8) fail("pasting the PNG failed");
   return ms;
@@ -217,7 +217,7 @@ void run_clipboard(const std::string& binary, Desk& desk) {
   Plavo plavo(binary, R"({"show": false, "copy": true, "save": false})", desk);
   desk.move_pointer(100, 100);
   const auto press = [&] { desk.key("ctrl+shift+1"); };
-  const auto maim = [] { run_output("maim -g 1920x1080+0+0 | xclip -selection clipboard -t image/png -i"); };
+  const auto maim = [] { run_output("maim -g 1920x1080+0+0 | xclip -selection clipboard -t image/png -i >/dev/null 2>&1"); };
   to_clipboard_png(press);
   std::vector<double> ours, theirs;
   for (int round = 0; round < kRounds; ++round) {
@@ -231,12 +231,13 @@ void run_clipboard(const std::string& binary, Desk& desk) {
 
   // Pastes of what the program holds, then of the same bytes served by xclip.
   to_clipboard_png(press);
-  const auto bytes = run_output("xclip -selection clipboard -t image/png -o");
+  const auto bytes = run_output("timeout 20 xclip -selection clipboard -t image/png -o");
   std::vector<double> served, reference;
   for (int round = 0; round < kRounds; ++round) served.push_back(paste_ms());
   const fs::path file = plavo.saves().parent_path() / "served.png";
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  run_output("xclip -selection clipboard -t image/png -i '" + file.string() + "'");
+  // xclip stays to serve the selection: it must not hold the pipe that is read to its end.
+  run_output("xclip -selection clipboard -t image/png -i '" + file.string() + "' >/dev/null 2>&1");
   for (int round = 0; round < kRounds; ++round) reference.push_back(paste_ms());
   std::puts(ratio_line("clipboard_paste_png_1920x1080", median(served), "ms", median(reference),
                        "xclip serving the same bytes")
@@ -279,7 +280,7 @@ void wait_overlays(Desk& desk, int count, const Plavo& plavo) {
 }
 
 bool clipboard_offers_image() {
-  auto targets = run_output("xclip -selection clipboard -t TARGETS -o 2>/dev/null");
+  auto targets = run_output("timeout 20 xclip -selection clipboard -t TARGETS -o 2>/dev/null");
   return std::string(targets.begin(), targets.end()).find("image/png") != std::string::npos;
 }
 

@@ -5,9 +5,9 @@
 namespace plavo_lib::platform {
 
 void bound_allocator() {
+  // Not a fixed mmap threshold as well: mapping and unmapping every frame made a full-screen
+  // save twice as slow (page faults and TLB shootdowns across the encoder's threads).
   mallopt(M_ARENA_MAX, 2);
-  // A fixed threshold also stops the allocator from raising it after the first freed frame.
-  mallopt(M_MMAP_THRESHOLD, 1 << 20);
 }
 
 void return_freed_memory() { malloc_trim(0); }

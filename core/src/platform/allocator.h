@@ -4,8 +4,8 @@
 // threads that come and go; without these bounds the freed frames stay with the allocator.
 namespace plavo_lib::platform {
 
-// Few arenas for all threads, and large blocks always straight from the system, so a freed
-// frame goes back at once. Called at start-up before other threads exist.
+// Few arenas shared by all threads, so that freed frames gather where a trim finds them.
+// Called at start-up before other threads exist.
 void bound_allocator();
 
 // Gives memory that is free inside the allocator back to the system; called when a capture
