@@ -117,6 +117,16 @@ WarmEngine& engine() {
   return *warm;
 }
 
+// The kept engine initialised for `languages`, its lock taken into `held`.
+expected<TessBaseAPI*, std::string> engine_for(const std::vector<std::string>& languages,
+                                               std::unique_lock<std::mutex>& held) {
+  const Library& lib = library();
+  if (!lib.error.empty()) return unexpected(lib.error);
+  WarmEngine& warm = engine();
+  held = std::unique_lock(warm.lock);
+  return warm.for_languages(lib, join_languages(languages));
+}
+
 }  // namespace
 
 void limit_engine_threads() {
@@ -143,11 +153,8 @@ std::vector<std::string> installed_ocr_languages() {
 }
 
 expected<void, std::string> warm_text_engine(const std::vector<std::string>& languages) {
-  const Library& lib = library();
-  if (!lib.error.empty()) return unexpected(lib.error);
-  WarmEngine& warm = engine();
-  std::scoped_lock guard(warm.lock);
-  auto api = warm.for_languages(lib, join_languages(languages));
+  std::unique_lock<std::mutex> held;
+  auto api = engine_for(languages, held);
   if (!api) return unexpected(api.error());
   return {};
 }
@@ -159,12 +166,10 @@ expected<std::vector<std::string>, std::string> recognize_text_lines(const captu
       image.height > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
     return unexpected(std::string("Das Bild ist zu groß für die Texterkennung"));
   }
-  const Library& lib = library();
-  if (!lib.error.empty()) return unexpected(lib.error);
-  WarmEngine& warm = engine();
-  std::scoped_lock guard(warm.lock);
-  auto api = warm.for_languages(lib, join_languages(languages));
+  std::unique_lock<std::mutex> held;
+  auto api = engine_for(languages, held);
   if (!api) return unexpected(api.error());
+  const Library& lib = library();
   lib.set_image(*api, image.pixels.data(), static_cast<int>(image.width), static_cast<int>(image.height), 4,
                 static_cast<int>(row_bytes));
   std::vector<std::string> lines;
