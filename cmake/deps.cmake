@@ -7,10 +7,15 @@ find_package(ZXing QUIET)
 
 pkg_check_modules(PLAVO_PC REQUIRED IMPORTED_TARGET
   gtk+-3.0 webkit2gtk-4.1 ayatana-appindicator3-0.1
-  xcb xcb-randr xcb-shm x11 libnotify tesseract
+  xcb xcb-randr xcb-shm x11 libnotify
   spng libturbojpeg libwebp libwebpdemux libtiff-4 pixman-1 zlib libbrotlienc libbrotlidec)
 
+# Tesseract is loaded when text is first recognised: only its headers are used here.
+pkg_check_modules(PLAVO_TESSERACT REQUIRED tesseract)
+
 add_library(plavo_deps INTERFACE)
+target_include_directories(plavo_deps SYSTEM INTERFACE ${PLAVO_TESSERACT_INCLUDE_DIRS})
+target_link_libraries(plavo_deps INTERFACE ${CMAKE_DL_LIBS})
 target_link_libraries(plavo_deps INTERFACE
   PkgConfig::PLAVO_PC nlohmann_json::nlohmann_json spdlog::spdlog Threads::Threads gif stb)
 if(TARGET ZXing::ZXing)

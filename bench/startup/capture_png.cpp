@@ -14,9 +14,15 @@ int main() {
   for (int round = 0; round < 9; ++round) {
     const auto start = Clock::now();
     auto displays = plavo_lib::capture::capture_all_displays();
-    if (!displays) return 1;
+    if (!displays) {
+      std::fprintf(stderr, "bench_startup_capture: %s\n", plavo_lib::capture::capture_error_text(displays.error()).c_str());
+      return 1;
+    }
     for (const auto& d : *displays)
-      if (!plavo_lib::capture::encode_image(d.image, false)) return 1;
+      if (auto png = plavo_lib::capture::encode_image(d.image, false); !png) {
+        std::fprintf(stderr, "bench_startup_capture: %s\n", plavo_lib::capture::image_error_to_string(png.error()).c_str());
+        return 1;
+      }
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
   std::ranges::sort(times);

@@ -24,12 +24,13 @@ expected<void, std::string> deliver_capture(framework::App& app, capture::Image 
   const settings::Settings current = store->get();
   const DeliveryPlan plan = plan_delivery(kind, current);
 
+  // The one encoding of this capture: copied, saved and stored as it is.
   auto png = capture::encode_image(image, false);
   if (!png) return unexpected(capture::image_error_to_string(png.error()));
 
-  if (plan.copy) clipboard::copy_image_to_clipboard(*png);
+  if (plan.copy) clipboard::copy_png_to_clipboard(image, *png);
   if (plan.save) {
-    auto saved = output::save_shot(image, scale, current);
+    auto saved = output::save_shot(image, scale, current, *png);
     if (!saved) return unexpected(output::save_error_to_string(saved.error()));
     if (plan.notify_saved) output::notify("Gespeichert", saved->string());
   }

@@ -5,14 +5,18 @@
 
 #include "framework/log.h"
 #include "output/notify.h"
+#include "platform/allocator.h"
 
 namespace plavo_lib::actions {
 
 void run_worker_body(framework::App& app, const ActionBody& body) {
   auto result = body(app);
-  if (result) return;
-  log::target("plavo_lib::actions").error("{}", result.error());
-  output::notify("Aufnahme fehlgeschlagen", result.error());
+  if (!result) {
+    log::target("plavo_lib::actions").error("{}", result.error());
+    output::notify("Aufnahme fehlgeschlagen", result.error());
+  }
+  // The capture's frames are freed by now.
+  platform::return_freed_memory();
 }
 
 void start_worker(framework::App& app, ActionBody body) {

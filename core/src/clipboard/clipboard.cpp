@@ -1,5 +1,7 @@
 #include "clipboard/clipboard.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "capture/image_ops.h"
@@ -36,7 +38,28 @@ void copy_image_to_clipboard(ClipboardComponent& component, std::span<const std:
     logger().warn("Zwischenablage: Bild nicht lesbar");
     return;
   }
-  log_clipboard_error(component.set_image((*image)->width, (*image)->height, (*image)->pixels));
+  // PNG bytes are offered as they came; another format is encoded once here, not per paste.
+  constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  std::vector<std::uint8_t> png;
+  if (encoded.size() > sizeof kPngSignature && std::equal(std::begin(kPngSignature), std::end(kPngSignature), encoded.begin())) {
+    png.assign(encoded.begin(), encoded.end());
+  } else {
+    auto made = capture::encode_image(*image, false);
+    if (!made) {
+      log_clipboard_error(std::unexpected(capture::image_error_to_string(made.error())));
+      return;
+    }
+    png = std::move(*made);
+  }
+  copy_png_to_clipboard(component, std::move(*image), std::move(png));
+}
+
+void copy_png_to_clipboard(ClipboardComponent& component, capture::Image image, std::vector<std::uint8_t> png) {
+  log_clipboard_error(component.set_image(std::move(image), std::move(png)));
+}
+
+void copy_png_to_clipboard(capture::Image image, std::vector<std::uint8_t> png) {
+  copy_png_to_clipboard(system_clipboard(), std::move(image), std::move(png));
 }
 
 void copy_image_to_clipboard(std::span<const std::uint8_t> encoded) {

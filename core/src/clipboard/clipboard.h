@@ -22,6 +22,10 @@ std::optional<std::vector<std::uint8_t>> read_clipboard_image();
 void copy_image_to_clipboard(ClipboardComponent& component, std::span<const std::uint8_t> encoded);
 void copy_image_to_clipboard(std::span<const std::uint8_t> encoded);
 
+// Puts an image on the clipboard together with its PNG encoding, which pastes as it is.
+void copy_png_to_clipboard(ClipboardComponent& component, capture::Image image, std::vector<std::uint8_t> png);
+void copy_png_to_clipboard(capture::Image image, std::vector<std::uint8_t> png);
+
 // Puts a text on the clipboard, the empty text included.
 void copy_text_to_clipboard(ClipboardComponent& component, std::string_view text);
 void copy_text_to_clipboard(std::string_view text);

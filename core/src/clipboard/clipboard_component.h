@@ -2,10 +2,11 @@
 
 #include <cstdint>
 #include <expected>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "capture/image.h"
 
 namespace plavo_lib::clipboard {
 
@@ -21,8 +22,9 @@ class ClipboardComponent {
  public:
   virtual ~ClipboardComponent() = default;
   virtual std::expected<ClipboardImage, std::string> get_image() = 0;
-  virtual std::expected<void, std::string> set_image(std::uint32_t width, std::uint32_t height,
-                                                     std::span<const std::uint8_t> rgba) = 0;
+  // Offers the image with its PNG encoding, which is handed out as it is for image/png; the
+  // other image types it offers are encoded from the pixels only when a program asks for one.
+  virtual std::expected<void, std::string> set_image(capture::Image image, std::vector<std::uint8_t> png) = 0;
   virtual std::expected<void, std::string> set_text(std::string_view text) = 0;
 };
 

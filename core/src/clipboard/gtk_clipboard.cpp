@@ -4,8 +4,11 @@
 
 #include <climits>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "clipboard/clipboard_component.h"
+#include "clipboard/image_types.h"
 #include "framework/main_thread.h"
 
 namespace plavo_lib::clipboard {
@@ -28,9 +31,9 @@ struct TargetTable {
   ~TargetTable() { gtk_target_table_free(entries, count); }
 };
 
-GtkTargetList* image_targets(bool writable) {
+GtkTargetList* loader_targets() {
   GtkTargetList* list = gtk_target_list_new(nullptr, 0);
-  gtk_target_list_add_image_targets(list, 0, writable);
+  gtk_target_list_add_image_targets(list, 0, FALSE);
   return list;
 }
 
@@ -40,7 +43,7 @@ std::vector<GdkAtom> readable_image_targets(GtkClipboard* clipboard) {
   int count = 0;
   std::vector<GdkAtom> found;
   if (!gtk_clipboard_wait_for_targets(clipboard, &offered, &count)) return found;
-  GtkTargetList* readable = image_targets(false);
+  GtkTargetList* readable = loader_targets();
   const GdkAtom png = gdk_atom_intern_static_string("image/png");
   for (int i = 0; i < count; ++i) {
     if (!gtk_target_list_find(readable, offered[i], nullptr)) continue;
@@ -104,29 +107,72 @@ std::expected<void, std::string> offer_on_main(GtkTargetList* targets, GtkClipbo
   return {};
 }
 
+// What an image on the clipboard holds: the pixels and their PNG. Other types are written from
+// a pixbuf over the same pixels, made at the first request for one.
+struct ImageOffer {
+  capture::Image image;
+  std::vector<std::uint8_t> png;
+  GdkPixbuf* pixbuf = nullptr;
+  ~ImageOffer() {
+    if (pixbuf != nullptr) g_object_unref(pixbuf);
+  }
+};
+
+constexpr guint kPngInfo = 0;
+constexpr guint kWrittenInfo = 1;
+
+// image/png first, then the types of every other image writer that takes an image of this size.
+GtkTargetList* image_offer_targets(const capture::RgbaImage& image) {
+  GtkTargetList* list = gtk_target_list_new(nullptr, 0);
+  gtk_target_list_add(list, gdk_atom_intern_static_string("image/png"), 0, kPngInfo);
+  GSList* formats = gdk_pixbuf_get_formats();
+  for (GSList* f = formats; f != nullptr; f = f->next) {
+    auto* format = static_cast<GdkPixbufFormat*>(f->data);
+    gchar* name = gdk_pixbuf_format_get_name(format);
+    const bool offered = gdk_pixbuf_format_is_writable(format) && std::string_view(name) != "png" &&
+                         writer_takes_size(name, image.width, image.height);
+    g_free(name);
+    if (!offered) continue;
+    gchar** types = gdk_pixbuf_format_get_mime_types(format);
+    for (gchar** type = types; type != nullptr && *type != nullptr; ++type)
+      gtk_target_list_add(list, gdk_atom_intern(*type, FALSE), 0, kWrittenInfo);
+    g_strfreev(types);
+  }
+  g_slist_free(formats);
+  return list;
+}
+
+void serve_image(GtkClipboard*, GtkSelectionData* data, guint info, gpointer owner) {
+  auto* offer = static_cast<ImageOffer*>(owner);
+  if (info == kPngInfo) {
+    gtk_selection_data_set(data, gtk_selection_data_get_target(data), 8, offer->png.data(),
+                           static_cast<gint>(offer->png.size()));
+    return;
+  }
+  if (offer->pixbuf == nullptr) {
+    const capture::RgbaImage& image = *offer->image;
+    offer->pixbuf = gdk_pixbuf_new_from_data(image.pixels.data(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                             static_cast<int>(image.width), static_cast<int>(image.height),
+                                             static_cast<int>(image.width * 4), nullptr, nullptr);
+  }
+  gtk_selection_data_set_pixbuf(data, offer->pixbuf);
+}
+
 class GtkClipboardComponent final : public ClipboardComponent {
  public:
   std::expected<ClipboardImage, std::string> get_image() override {
     return framework::call_on_main(read_image_on_main);
   }
 
-  std::expected<void, std::string> set_image(std::uint32_t width, std::uint32_t height,
-                                             std::span<const std::uint8_t> rgba) override {
-    if (width == 0 || height == 0) return std::unexpected(std::string("leeres Bild"));
-    if (width > INT_MAX / 4 || height > INT_MAX || rgba.size() / 4 / width < height)
+  std::expected<void, std::string> set_image(capture::Image image, std::vector<std::uint8_t> png) override {
+    if (!image || image->width == 0 || image->height == 0) return std::unexpected(std::string("leeres Bild"));
+    if (image->width > INT_MAX / 4 || image->height > INT_MAX || image->pixels.size() / 4 / image->width < image->height)
       return std::unexpected(std::string("Bild zu groß für die Zwischenablage"));
-    // Copied here, off the main thread; the pixbuf keeps the copy for as long as it is offered.
-    GBytes* bytes = g_bytes_new(rgba.data(), std::size_t{width} * height * 4);
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(width),
-                                                  static_cast<int>(height), static_cast<int>(width * 4));
-    g_bytes_unref(bytes);
-    return framework::call_on_main([pixbuf] {
-      return offer_on_main(
-          image_targets(true),
-          [](GtkClipboard*, GtkSelectionData* data, guint, gpointer owner) {
-            gtk_selection_data_set_pixbuf(data, GDK_PIXBUF(owner));
-          },
-          [](GtkClipboard*, gpointer owner) { g_object_unref(owner); }, pixbuf);
+    if (png.empty()) return std::unexpected(std::string("kein PNG zum Bild"));
+    auto* offer = new ImageOffer{std::move(image), std::move(png)};
+    return framework::call_on_main([offer] {
+      return offer_on_main(image_offer_targets(*offer->image), serve_image,
+                           [](GtkClipboard*, gpointer owner) { delete static_cast<ImageOffer*>(owner); }, offer);
     });
   }
 

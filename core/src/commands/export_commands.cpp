@@ -11,15 +11,16 @@ namespace {
 
 using settings::ExportTarget;
 
-// "save" and "saveAs" of a decoded image; the settings are read only here.
+// "save" and "saveAs" of a decoded image, with its PNG when one is at hand; the settings are
+// read only here.
 ExportAnswer write_image(const capture::Image& image, double scale, const ExportTarget& target,
-                         const settings::Store& store) {
+                         const settings::Store& store, std::span<const std::uint8_t> png = {}) {
   if (const auto* as = std::get_if<ExportTarget::SaveAs>(&target.kind)) {
     auto written = output::export_to_path(image, scale, store.get(), as->path);
     if (!written) return unexpected(output::save_error_to_string(written.error()));
     return std::filesystem::path(as->path);
   }
-  auto saved = output::save_shot(image, scale, store.get());
+  auto saved = output::save_shot(image, scale, store.get(), png);
   if (!saved) return unexpected(output::save_error_to_string(saved.error()));
   output::notify("Gespeichert", saved->string());
   return *saved;
@@ -34,13 +35,14 @@ ExportAnswer export_shot(std::uint32_t id, ExportTarget target, App*, std::share
   auto shot = shots->shot_image(id);
   if (!shot) return unexpected(std::string("Bild ist nicht mehr vorhanden"));
   auto& [image, scale] = *shot;
+  // The stored shot's own PNG is copied and saved; it was encoded when the shot was stored.
+  auto png = shots->shot_png_bytes(id);
+  if (!png) return unexpected(std::string("Bild ist nicht mehr vorhanden"));
   if (is_copy(target)) {
-    auto png = capture::encode_image(image, false);
-    if (!png) return unexpected(capture::image_error_to_string(png.error()));
-    clipboard::copy_image_to_clipboard(*png);
+    clipboard::copy_png_to_clipboard(image, std::move(*png));
     return std::nullopt;
   }
-  return write_image(image, scale, target, *store);
+  return write_image(image, scale, target, *store, *png);
 }
 
 ExportAnswer export_image(App*, std::shared_ptr<settings::Store> store, const Invoke* request) {

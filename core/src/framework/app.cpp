@@ -31,7 +31,6 @@ App::App(AppContext context, std::vector<Plugin> plugins)
   // The building thread owns the main context from here on, so window calls made during setup
   // are carried out at once instead of waiting for a loop that has not started yet.
   g_main_context_acquire(g_main_context_default());
-  native_->web_context = webkit_web_context_new();
   native_->loop = g_main_loop_new(nullptr, FALSE);
 }
 
@@ -46,8 +45,19 @@ App::~App() {
   while (g_main_context_iteration(nullptr, FALSE)) {
   }
   g_main_loop_unref(native_->loop);
-  g_object_unref(native_->web_context);
+  if (native_->web_context != nullptr) g_object_unref(native_->web_context);
   g_main_context_release(g_main_context_default());
+}
+
+WebKitWebContext* web_context(App& app) {
+  auto& native = app.native();
+  if (native.web_context == nullptr) {
+    // Made with the first window: the start up to the tray icon loads neither the web engine's
+    // context nor the GL display it opens.
+    native.web_context = webkit_web_context_new();
+    register_schemes(app);
+  }
+  return native.web_context;
 }
 
 std::shared_ptr<Window> App::get_window(std::string_view label) {
@@ -237,7 +247,6 @@ plavo_lib::expected<std::unique_ptr<App>, std::string> AppBuilder::build(AppCont
   app->setup_ = std::move(setup_);
   app->on_window_event_ = std::move(on_window_event_);
   app->invoke_ = std::move(invoke_);
-  register_schemes(*app);
   for (auto& plugin : app->plugins_) {
     if (!plugin.init) continue;
     if (auto done = plugin.init(*app); !done)

@@ -33,6 +33,8 @@ struct Window::Native {
   std::optional<std::pair<double, double>> primary_press;
 };
 
+// The application's web context, made on the first call (main thread only).
+WebKitWebContext* web_context(App& app);
 // Installs the plavo:// and ipc:// schemes on the application's web context.
 void register_schemes(App& app);
 // Builds the toplevel and its web view for `config`.

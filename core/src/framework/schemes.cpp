@@ -177,7 +177,7 @@ void serve_ipc(WebKitURISchemeRequest* request, gpointer data) {
 }  // namespace
 
 void register_schemes(App& app) {
-  auto* context = app.native().web_context;
+  auto* context = web_context(app);
   webkit_web_context_register_uri_scheme(context, "plavo", serve_asset, &app, nullptr);
   webkit_web_context_register_uri_scheme(context, "ipc", serve_ipc, &app, nullptr);
   auto* security = webkit_web_context_get_security_manager(context);

@@ -94,7 +94,7 @@ WebKitWebView* make_view(App& app, const std::string& label) {
                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.native().web_context,
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context(app),
                                             "user-content-manager", content, nullptr));
   g_object_unref(content);
   auto* settings = webkit_web_view_get_settings(view);

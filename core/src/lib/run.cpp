@@ -14,6 +14,8 @@
 #include "lib/lifecycle.h"
 #include "lib/manifest.h"
 #include "lib/setup.h"
+#include "ocr/text_engine.h"
+#include "platform/allocator.h"
 #include "shots/shots.h"
 
 namespace plavo_lib {
@@ -29,6 +31,9 @@ framework::Plugin logging_plugin() {
 }  // namespace
 
 int run(int argc, char** argv) {
+  // Both before any other thread exists.
+  platform::bound_allocator();
+  ocr::limit_engine_threads();
   log::init_stdout();
   std::optional<std::string> first_arg;
   if (argc > 1) first_arg = argv[1];

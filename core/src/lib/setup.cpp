@@ -7,6 +7,7 @@
 #include "actions/dispatch.h"
 #include "framework/log.h"
 #include "hotkeys/hotkeys.h"
+#include "lib/warm_up.h"
 #include "menu/tray.h"
 #include "platform/appindicator_tray.h"
 #include "platform/x11_hotkeys.h"
@@ -50,6 +51,7 @@ expected<void, std::string> setup_app(framework::App& app, const std::optional<s
   } else {
     log.warn("Globale Kürzel nicht verfügbar: {}", backend.error());
   }
+  warm_up_after_start(app);
 
   // A folder or a missing path is no file to open, and says nothing.
   std::error_code ec;

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "framework/log.h"
 #include "ocr/languages.h"
 #include "ocr/qr.h"
 #include "ocr/qr_detector.h"
@@ -36,6 +37,13 @@ expected<Recognition, OcrError> recognize_image(const capture::Image& image) {
   recognition.lines = std::move(*lines);
   recognition.codes = decode_qr_grids(find_qr_grids(prepare_qr_image(width, height, image->pixels)));
   return recognition;
+}
+
+void warm_recognition() {
+  const std::vector<std::string> languages = choose_ocr_languages(locale_env_from_process(), installed_ocr_languages());
+  if (languages.empty()) return;
+  if (auto warmed = warm_text_engine(languages); !warmed)
+    log::target("plavo_lib::ocr").warn("Texterkennung nicht vorbereitet: {}", warmed.error());
 }
 
 }  // namespace plavo_lib::ocr

@@ -30,14 +30,21 @@ std::filesystem::path default_save_folder() {
 }
 
 std::expected<std::filesystem::path, SaveError> save_shot(const capture::Image& image, double scale,
-                                                          const settings::Settings& settings) {
+                                                          const settings::Settings& settings,
+                                                          std::span<const std::uint8_t> png) {
   auto reduced = downscale_for_save(image, scale, settings.downscale_on_save);
   if (!reduced) return std::unexpected(SaveError::image(reduced.error()));
   const bool jpeg = settings.save_format == settings::SaveFormat::Auto && looks_photographic(**reduced);
-  auto bytes = capture::encode_image(*reduced, jpeg);
-  if (!bytes) return std::unexpected(SaveError::image(bytes.error()));
+  capture::Encoded encoded;
+  std::span<const std::uint8_t> bytes = png;
+  if (jpeg || png.empty() || *reduced != image) {
+    auto made = capture::encode_image(*reduced, jpeg);
+    if (!made) return std::unexpected(SaveError::image(made.error()));
+    encoded = std::move(*made);
+    bytes = encoded;
+  }
   const std::filesystem::path folder = settings.save_folder.value_or(default_save_folder());
-  auto written = write_unique_file(folder, *bytes, jpeg ? "jpg" : "png");
+  auto written = write_unique_file(folder, bytes, jpeg ? "jpg" : "png");
   if (!written) return std::unexpected(SaveError::io(written.error()));
   return *written;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <expected>
+#include <cstdint>
 #include <filesystem>
+#include <span>
 
 #include "capture/image.h"
 #include "output/save_error.h"
@@ -15,9 +17,11 @@ std::filesystem::path default_save_folder();
 
 // Saves under a fresh date-and-time name in the save folder, as PNG or (format "auto" and a
 // photographic image) JPEG; gives the written file's full path. Reads the settings copy's
-// save folder, save format and downscale switch.
+// save folder, save format and downscale switch. `png`, the image's PNG when the caller has
+// one, is written as it is unless the format or a downscale needs another encoding.
 std::expected<std::filesystem::path, SaveError> save_shot(const capture::Image& image, double scale,
-                                                          const settings::Settings& settings);
+                                                          const settings::Settings& settings,
+                                                          std::span<const std::uint8_t> png = {});
 
 // Writes to `target`, replacing what is there: JPEG for a .jpg/.jpeg extension in any case,
 // PNG otherwise. The folder is not created. Reads the settings copy's downscale switch.

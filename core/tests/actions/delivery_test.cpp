@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "actions/delivery.h"
 #include "actions/worker.h"
@@ -118,6 +120,26 @@ TEST_F(Delivery, AfterCaptureDecidesWhatIsCopiedSavedShownAndNotified) {
     }
     EXPECT_EQ(titles, c.titles);
   }
+}
+
+TEST_F(Delivery, SavedFileClipboardAndStoredShotAreOneEncoding) {
+  set_after_capture(false, true, true);
+  clear_clipboard();
+  fs::remove_all(saves());
+  // Pixels that differ from each other, so that any second encoder writes other bytes.
+  std::vector<std::uint8_t> pixels(std::size_t{320} * 200 * 4);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
+  for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+  ASSERT_TRUE(deliver(plavo_lib::capture::make_image(320, 200, std::move(pixels)), CaptureKind::Fullscreen));
+
+  const auto stored = shots->shot_png_bytes(shots->current_shot_info()->id);
+  ASSERT_TRUE(stored);
+  ASSERT_EQ(files_in(saves()), 1u);
+  const fs::path saved = fs::directory_iterator(saves())->path();
+  std::ifstream file(saved, std::ios::binary);
+  const std::vector<std::uint8_t> written{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(written, *stored) << saved;
+  EXPECT_EQ(clipboard_png(), *stored);
 }
 
 TEST_F(Delivery, EveryOpenPageHearsShotReadyAndTheSecondShotReplacesTheFirst) {

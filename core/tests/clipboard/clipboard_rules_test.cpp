@@ -18,12 +18,14 @@ class ScriptedClipboardFake final : public cb::ClipboardComponent {
   std::expected<cb::ClipboardImage, std::string> image = std::unexpected(std::string("kein Bild"));
   std::optional<std::string> refusal;
   std::vector<std::uint8_t> written;
+  std::vector<std::uint8_t> written_png;
   std::optional<std::string> written_text;
 
   std::expected<cb::ClipboardImage, std::string> get_image() override { return image; }
-  std::expected<void, std::string> set_image(std::uint32_t, std::uint32_t, std::span<const std::uint8_t> rgba) override {
+  std::expected<void, std::string> set_image(plavo_lib::capture::Image image, std::vector<std::uint8_t> png) override {
     if (refusal) return std::unexpected(*refusal);
-    written.assign(rgba.begin(), rgba.end());
+    written = image->pixels;
+    written_png = std::move(png);
     return {};
   }
   std::expected<void, std::string> set_text(std::string_view text) override {

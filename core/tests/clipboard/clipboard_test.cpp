@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <random>
+#include <sstream>
 
 #include "../output/log_capture.h"
 #include "../output/temp_folder.h"
@@ -63,6 +64,28 @@ TEST_F(Clipboard, ImageIsOfferedAsPngPixelForPixelAndInOtherImageForms) {
   const std::string targets = text_of(clipboard_as("TARGETS"));
   for (const char* form : {"image/png", "image/bmp", "image/jpeg", "image/tiff"})
     EXPECT_NE(targets.find(form), std::string::npos) << form << " in " << targets;
+  EXPECT_TRUE(log_.records().empty());
+}
+
+TEST_F(Clipboard, PngPastesAsTheBytesCopiedAndEveryOfferedTypeDelivers) {
+  struct Case {
+    std::uint32_t width, height;
+    bool icon;  // icon types hold at most 256 pixels a side
+  };
+  for (const Case c : {Case{64, 48, true}, Case{1920, 1080, false}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const auto png = png_of(varied(c.width, c.height));
+    cb::copy_image_to_clipboard(png);
+    EXPECT_EQ(clipboard_as("image/png"), png);
+    std::istringstream targets(text_of(clipboard_as("TARGETS")));
+    bool icon_offered = false;
+    for (std::string target; std::getline(targets, target);) {
+      if (target.find('/') == std::string::npos) continue;  // TARGETS, TIMESTAMP, MULTIPLE, SAVE_TARGETS
+      icon_offered = icon_offered || target == "image/x-icon";
+      EXPECT_GT(clipboard_as(target).size(), 16u) << target << " offered but not delivered";
+    }
+    EXPECT_EQ(icon_offered, c.icon);
+  }
   EXPECT_TRUE(log_.records().empty());
 }
 

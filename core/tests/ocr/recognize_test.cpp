@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
+#include "output/log_capture.h"
 #include "ocr/copy.h"
 #include "ocr/recognize.h"
 #include "ocr/text_engine.h"
@@ -49,6 +50,23 @@ TEST(RecognizeImage, ReadsAnEnglishLineWithAnUnknownLocale) {
   const auto recognition = recognize_image(share(render_text("Hello World 123", 500, 90)));
   ASSERT_TRUE(recognition) << recognition.error();
   EXPECT_THAT(recognition->lines, ElementsAre("Hello World 123"));
+}
+
+TEST(RecognizeImage, KeepsOneEngineForItsLanguagesAndFollowsALocaleChange) {
+  LogCapture log;
+  const auto read = [](const std::string& lang, const std::string& text) {
+    Locale locale(lang);
+    const auto recognition = recognize_image(share(render_text(text, 500, 90)));
+    ASSERT_TRUE(recognition) << recognition.error();
+    EXPECT_THAT(recognition->lines, ElementsAre(text));
+  };
+  read("de_DE.UTF-8", "Grüße aus Köln");
+  read("de_DE.UTF-8", "Zweiter Durchgang");
+  read("xx_YY.UTF-8", "Hello World 123");
+  read("de_AT.UTF-8", "Grüße aus Wien");
+  EXPECT_THAT(log.records(), ElementsAre("plavo_lib::ocr|info|Texterkennung bereit für deu",
+                                         "plavo_lib::ocr|info|Texterkennung bereit für eng",
+                                         "plavo_lib::ocr|info|Texterkennung bereit für deu"));
 }
 
 TEST(RecognizeImage, RunsAtTheSameTimeShareNothing) {
