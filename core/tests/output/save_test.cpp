@@ -9,7 +9,7 @@
 #include "capture/image_ops.h"
 #include "output/save.h"
 #include "platform/user_folders.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
