@@ -27,7 +27,12 @@ inline bool pump_until(const std::function<bool()>& done, std::chrono::milliseco
   const auto end = std::chrono::steady_clock::now() + limit;
   // A tick, so that the blocking iteration comes back to look at `done` and the clock.
   const guint tick = g_timeout_add(20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-  while (!done() && std::chrono::steady_clock::now() < end) g_main_context_iteration(nullptr, TRUE);
+  while (!done() && std::chrono::steady_clock::now() < end) {
+    g_main_context_iteration(nullptr, TRUE);
+    // Everything pending, so that a slow `done` does not hold the loop back.
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+  }
   g_source_remove(tick);
   return done();
 }
