@@ -6,6 +6,7 @@
 #include "framework/log.h"
 #include "framework/main_thread.h"
 #include "framework/native.h"
+#include "framework/quit_signals.h"
 
 namespace plavo_lib::framework {
 namespace {
@@ -205,7 +206,10 @@ int App::run(RunEventHandler on_run_event) {
   }
   RunEvent ready{RunEvent::Kind::ready, std::nullopt};
   if (on_run_event_) on_run_event_(*this, ready);
-  g_main_loop_run(native_->loop);
+  {
+    QuitSignals signals([this] { quit(); });
+    g_main_loop_run(native_->loop);
+  }
   RunEvent done{RunEvent::Kind::exit, exit_code_};
   if (on_run_event_) on_run_event_(*this, done);
   return exit_code_.value_or(0);

@@ -1,19 +1,27 @@
 #pragma once
 
-#include <mutex>
+#include <memory>
 
 #include "output/notify.h"
 
 namespace plavo_lib::platform {
 
-// Desktop notifications through libnotify. Calls are serialised: libnotify's connection to
-// the server is process-wide state.
+// Desktop notifications through libnotify. libnotify is not thread-safe, and the server's signals
+// for a notification arrive after it was shown: every call runs on one thread of its own, whose
+// loop receives those signals, and each notification lives until the server has closed it.
 class LibnotifyNotifier final : public output::Notifier {
  public:
+  LibnotifyNotifier();
+  ~LibnotifyNotifier() override;
+  LibnotifyNotifier(const LibnotifyNotifier&) = delete;
+  LibnotifyNotifier& operator=(const LibnotifyNotifier&) = delete;
+
+  // Waits until the notification thread has shown it.
   std::expected<void, std::string> show(const std::string& title, const std::string& body) override;
 
  private:
-  std::mutex lock_;
+  struct Thread;
+  std::unique_ptr<Thread> thread_;
 };
 
 }  // namespace plavo_lib::platform

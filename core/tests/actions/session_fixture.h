@@ -20,33 +20,23 @@
 #include "capture/image.h"
 #include "clipboard/x_tools.h"
 #include "output/log_capture.h"
-#include "output/temp_folder.h"
+#include "support/temp_folder.h"
 #include "settings/store.h"
 #include "shots/shots.h"
+#include "support/dunst_history.h"
 #include "support/test_app.h"
 
 namespace plavo_test {
 
-using Notification = std::pair<std::string, std::string>;  // title, body
-
 // Notifications up to this id came before the test looked.
 inline std::int64_t notifications_seen = 0;
-
-inline nlohmann::json notification_history() {
-  output_text("dunstctl close-all");
-  auto history = nlohmann::json::parse(output_text("dunstctl history"), nullptr, false);
-  return history.is_discarded() ? nlohmann::json::array() : history["data"][0];
-}
 
 // Every notification dunst received since the last clear_notifications, oldest first (its
 // history holds closed ones only, so all are closed first).
 inline std::vector<Notification> notifications() {
   std::vector<std::pair<std::int64_t, Notification>> found;
-  for (const auto& entry : notification_history()) {
-    auto id = entry["id"]["data"].get<std::int64_t>();
-    if (id > notifications_seen)
-      found.push_back({id, {entry["summary"]["data"].get<std::string>(), entry["body"]["data"].get<std::string>()}});
-  }
+  for (auto& entry : dunst_history())
+    if (entry.id > notifications_seen) found.push_back({entry.id, std::move(entry.notification)});
   std::sort(found.begin(), found.end());
   std::vector<Notification> ordered;
   for (auto& [id, n] : found) ordered.push_back(std::move(n));
@@ -54,8 +44,7 @@ inline std::vector<Notification> notifications() {
 }
 
 inline void clear_notifications() {
-  for (const auto& entry : notification_history())
-    notifications_seen = std::max(notifications_seen, entry["id"]["data"].get<std::int64_t>());
+  for (const auto& entry : dunst_history()) notifications_seen = std::max(notifications_seen, entry.id);
 }
 
 // Visible top-level windows whose title is exactly `title`, as xdotool finds them.

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/wait.h"
+
 namespace plavo_lib::capture::testing {
 
 // The colour the screen pattern has at a root position, as RGBA.
@@ -64,14 +66,7 @@ class TestDesktop {
 
 // Polls a condition for up to five seconds.
 bool eventually(const auto& condition) {
-  for (int i = 0; i < 500; ++i) {
-    if (condition()) return true;
-    struct timespec pause {
-      0, 10'000'000
-    };
-    nanosleep(&pause, nullptr);
-  }
-  return false;
+  return plavo_test::wait_for(condition, std::chrono::seconds(5), std::chrono::milliseconds(10));
 }
 
 }  // namespace plavo_lib::capture::testing

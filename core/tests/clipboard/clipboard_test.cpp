@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "../output/log_capture.h"
-#include "../output/temp_folder.h"
+#include "support/temp_folder.h"
 #include "capture/image_ops.h"
 #include "clipboard/clipboard.h"
 #include "framework/main_thread.h"

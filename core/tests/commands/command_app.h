@@ -20,6 +20,7 @@
 #include "lib/command_table.h"
 #include "settings/store.h"
 #include "shots/shots.h"
+#include "support/temp_folder.h"
 #include "support/test_app.h"
 
 // A real application with the program's command table, its shot store and a settings store in
@@ -49,25 +50,20 @@ class CommandApp : public ::testing::Test {
     }
   };
 
-  static std::filesystem::path fresh_home() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "plavo-commands-XXXXXX").string();
-    std::filesystem::path home = mkdtemp(pattern.data());
+  // The folder as HOME and, under it, the configuration folder.
+  static std::filesystem::path fresh_home(const std::filesystem::path& home) {
     std::filesystem::create_directories(home / "config");
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
     return home;
   }
 
-  CommandApp() : home(fresh_home()), harness(plavo_test::test_assets(), plavo_lib::invoke_dispatch) {
+  CommandApp() : home(fresh_home(home_folder.path())), harness(plavo_test::test_assets(), plavo_lib::invoke_dispatch) {
     settings.save_folder = home / "out";
     std::filesystem::create_directories(*settings.save_folder);
     store = std::make_shared<plavo_lib::settings::Store>(home / "settings.json", settings);
     app.states().manage(shots);
     app.states().manage(store);
-  }
-  ~CommandApp() override {
-    std::error_code ec;
-    std::filesystem::remove_all(home, ec);
   }
 
   std::unique_ptr<Sent> start(std::string command, std::variant<nlohmann::json, Bytes> body,
@@ -123,6 +119,7 @@ class CommandApp : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
+  TempFolder home_folder{"plavo-commands"};
   std::filesystem::path home;
   plavo_lib::settings::Settings settings;
   plavo_test::PageHarness harness;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "command_app.h"
+#include "support/dunst_history.h"
 
 namespace {
 
@@ -24,25 +25,6 @@ std::string params(double scale, const json& target) {
     }
   }
   return out;
-}
-
-// Title and body of the notifications dunst has shown (closed first, so they are in its history).
-std::vector<std::pair<std::string, std::string>> notifications() {
-  output_text("dunstctl close-all");
-  std::vector<std::pair<std::string, std::string>> found;
-  auto history = json::parse(output_text("dunstctl history"), nullptr, false);
-  if (history.is_discarded()) return found;
-  for (const auto& entry : history["data"][0])
-    found.emplace_back(entry["summary"]["data"].get<std::string>(), entry["body"]["data"].get<std::string>());
-  return found;
-}
-bool notified(const std::pair<std::string, std::string>& wanted) {
-  for (int i = 0; i < 30; ++i) {
-    for (const auto& got : notifications())
-      if (got == wanted) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return false;
 }
 
 std::vector<fs::path> files_in(const fs::path& folder) {
@@ -77,7 +59,7 @@ TEST_F(ExportCommands, SaveWritesIntoTheSaveFolderAndAnnouncesIt) {
   const fs::path path = saved->json()->get<std::string>();
   EXPECT_EQ(path.parent_path(), *settings.save_folder);
   EXPECT_EQ(image_of(file_bytes(path))->pixels, image_of(png_of(12, 8))->pixels);
-  EXPECT_TRUE(notified({"Gespeichert", path.string()}));
+  EXPECT_TRUE(plavo_test::notified({"Gespeichert", path.string()}, std::chrono::seconds(3)));
 }
 
 TEST_F(ExportCommands, SaveAsWritesTheFormatOfTheExtensionAndAnswersThePathAsSent) {
@@ -96,8 +78,8 @@ TEST_F(ExportCommands, SaveAsWritesTheFormatOfTheExtensionAndAnswersThePathAsSen
   // Announcements arrive in order: once the save's is there, a saveAs one would be too.
   auto saved = call("export_shot", {{"id", id}, {"target", save}});
   ASSERT_TRUE(saved->json() && saved->json()->is_string());
-  EXPECT_TRUE(notified({"Gespeichert", saved->json()->get<std::string>()}));
-  for (const auto& [title, body] : notifications()) EXPECT_FALSE(body.find("bild") != std::string::npos) << body;
+  EXPECT_TRUE(plavo_test::notified({"Gespeichert", saved->json()->get<std::string>()}, std::chrono::seconds(3)));
+  for (const auto& [title, body] : plavo_test::received_notifications()) EXPECT_FALSE(body.find("bild") != std::string::npos) << body;
 }
 
 TEST_F(ExportCommands, SaveHonoursThePagesScaleForDownscaling) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "../output/temp_folder.h"
+#include "support/temp_folder.h"
 #include "platform/process_restart.h"
 
 namespace {

@@ -20,6 +20,7 @@
 #include "hotkeys/hotkeys.h"
 #include "platform/x11_hotkeys.h"
 #include "platform/xkb_keycodes.h"
+#include "support/wait.h"
 
 namespace plavo_lib::actions {
 void PrintTo(Action action, std::ostream* out) { *out << action_id(action); }
@@ -33,21 +34,8 @@ using namespace std::chrono_literals;
 
 Display* xdisplay() { return gdk_x11_display_get_xdisplay(gdk_display_get_default()); }
 
-// Runs the main loop the way the program's does, for a while or until `done`.
-template <typename Done>
-bool pump_until(Done done, std::chrono::milliseconds limit = 3000ms) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (true) {
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-}
-void pump_for(std::chrono::milliseconds time) {
-  pump_until([] { return false; }, time);
-}
+using plavo_test::pump_for;
+using plavo_test::pump_until;
 
 void xdotool(const std::string& args) { ASSERT_EQ(std::system(("xdotool " + args).c_str()), 0) << args; }
 
@@ -108,7 +96,7 @@ class X11Hotkeys : public testing::Test {
     if (expected.empty())
       pump_for(300ms);
     else
-      pump_until([&] { return ran.size() >= expected.size(); });
+      pump_until([&] { return ran.size() >= expected.size(); }, 3s);
     pump_for(50ms);
     EXPECT_EQ(ran, expected) << keys;
   }
@@ -155,7 +143,7 @@ TEST_F(X11Hotkeys, DefaultShortcutsRunTheirActionOncePerPress) {
   // Held down past the key repeat delay, released later: one action, on the press.
   ran.clear();
   xdotool("keydown ctrl+shift+2");
-  ASSERT_TRUE(pump_until([&] { return !ran.empty(); }));
+  ASSERT_TRUE(pump_until([&] { return !ran.empty(); }, 3s));
   pump_for(1200ms);
   EXPECT_EQ(ran, std::vector<Action>{Action::CaptureArea});
   xdotool("keyup ctrl+shift+2");
@@ -167,7 +155,7 @@ TEST_F(X11Hotkeys, HandlerHearsPressAndRelease) {
   std::vector<hotkeys::KeyEvent> heard;
   ASSERT_TRUE(backend->register_shortcut("Super+F5", [&](hotkeys::KeyEvent e) { heard.push_back(e); }));
   xdotool("key super+F5");
-  pump_until([&] { return heard.size() >= 2; });
+  pump_until([&] { return heard.size() >= 2; }, 3s);
   EXPECT_EQ(heard, (std::vector{hotkeys::KeyEvent::Pressed, hotkeys::KeyEvent::Released}));
 }
 

@@ -20,6 +20,9 @@
 #include <thread>
 #include <vector>
 
+#include "support/temp_folder.h"
+#include "support/wait.h"
+
 extern char** environ;
 
 namespace plavo_test {
@@ -29,15 +32,6 @@ inline std::string slurp(const std::filesystem::path& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-inline bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
 }
 
 class Plavo {
@@ -72,6 +66,9 @@ class Plavo {
     int status = 0;
     return waitpid(pid_, &status, WNOHANG) == 0;
   }
+  void send(int signal) const {
+    if (pid_ > 0) kill(pid_, signal);
+  }
   int stop() {
     if (pid_ <= 0) return -1;
     kill(pid_, SIGTERM);
@@ -103,14 +100,10 @@ class Plavo {
 // Fresh folders for one test's runs of the program, named after the test.
 class ProgramFolders : public ::testing::Test {
  protected:
-  std::filesystem::path root = std::filesystem::temp_directory_path() /
-                               ("plavo-start-" + std::to_string(getpid()) + "-" +
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  TempFolder folder{"plavo-start"};
+  std::filesystem::path root = folder.path();
   std::filesystem::path config = root / "config", state = root / "state", output = root / "out.log";
   std::filesystem::path settings_file = config / "de.plavo.Plavo" / "settings.json";
-
-  void SetUp() override { std::filesystem::create_directories(root); }
-  void TearDown() override { std::filesystem::remove_all(root); }
 };
 
 }  // namespace plavo_test

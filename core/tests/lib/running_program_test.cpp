@@ -12,6 +12,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "plavo_process.h"
 #include "settings/settings_json.h"
@@ -181,6 +182,56 @@ TEST_F(RunningProgram, ShortcutTakenByAnotherProgramIsLoggedAndTheStartGoesOn) {
       15s))
       << slurp(output);
   EXPECT_TRUE(plavo.alive());
+}
+
+// The whole program through a burst of captures, an area selection, a while of rest and its quit
+// item. Built with the sanitizers (build-asan), any report of theirs ends it before the quit item.
+TEST_F(RunningProgram, BurstOfCapturesAreaSelectionRestAndQuitLeaveNoFault) {
+  auto settings = known_user();
+  settings.after_capture = {.show = true, .copy = true, .save = false};
+  write_settings(settings);
+  Plavo plavo(config, state, output);
+  std::string icon;
+  ASSERT_TRUE(wait_for([&] { return !(icon = tray_icon_window()).empty(); }, 30s)) << slurp(output);
+
+  xdotool("mousemove 2000 500");
+  for (int press = 0; press < 6; ++press) {
+    xdotool("key ctrl+shift+1");
+    std::this_thread::sleep_for(300ms);
+  }
+  const std::string png_1280_by_1024 = "89504e470d0a1a0a0000000d494844520000050000000400";
+  std::string head;
+  EXPECT_TRUE(wait_for([&] { return (head = clipboard_png_head()).starts_with(png_1280_by_1024); }, 30s))
+      << head << "\n" << slurp(output);
+  EXPECT_TRUE(wait_for(editor_shown, 30s)) << slurp(output);
+
+  // An area of 300 x 200 on the left display, dragged on its overlay.
+  std::this_thread::sleep_for(1s);
+  xdotool("mousemove 200 200 key ctrl+shift+2");
+  const auto overlays_shown = [] {
+    std::istringstream ids(run_command("timeout 5 xdotool search --onlyvisible --name '^Auswahl$' 2>/dev/null"));
+    int shown = 0;
+    for (std::uint64_t id = 0; ids >> id;) ++shown;
+    return shown == 2;
+  };
+  ASSERT_TRUE(wait_for(overlays_shown, 30s)) << slurp(output);
+  std::this_thread::sleep_for(500ms);
+  xdotool("mousemove 200 200 mousedown 1 mousemove 300 260 mousemove 400 350 mousemove 500 400 mouseup 1");
+  const std::string png_300_by_200 = "89504e470d0a1a0a0000000d494844520000012c000000c8";
+  EXPECT_TRUE(wait_for([&] { return (head = clipboard_png_head()).starts_with(png_300_by_200); }, 30s))
+      << head << "\n" << slurp(output);
+  EXPECT_TRUE(wait_for([&] { return !overlays_shown(); }, 10s));
+
+  // The web views' script engine is torn down a while after its last use.
+  std::this_thread::sleep_for(20s);
+  ASSERT_TRUE(plavo.alive()) << slurp(output);
+  take_tray_item(icon, 0);  // "Plavo beenden"
+  auto ended = plavo.wait_end(30s);
+  ASSERT_TRUE(ended) << slurp(output);
+  EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << "wait status " << *ended << "\n" << slurp(output);
+  const std::string log = slurp(output);
+  EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
 }
 
 }  // namespace

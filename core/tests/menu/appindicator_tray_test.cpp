@@ -18,6 +18,7 @@
 #include "menu/tray.h"
 #include "menu/tray_icon_image.h"
 #include "platform/appindicator_tray.h"
+#include "support/wait.h"
 
 namespace plavo_lib::menu {
 namespace {
@@ -33,16 +34,9 @@ std::string output_of(const std::string& command) {
   return out;
 }
 
-// Turns the main loop until `done` holds or `seconds` have passed.
-bool pump_until(const std::function<bool()>& done, double seconds = 10) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-    g_usleep(20000);
-  }
-  return true;
+// Turns the main loop until `done` holds or `limit` has passed.
+bool pump_until(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(10)) {
+  return plavo_test::pump_until(done, limit);
 }
 
 struct ShownItem {

@@ -9,7 +9,7 @@
 #include "capture/image_ops.h"
 #include "output/save.h"
 #include "output/user_profile.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -60,7 +60,7 @@ TEST_F(Finishing, CancelClosesTheOverlaysRemovesTheFrozenShotsAndAnswersOnce) {
 
 TEST_F(Finishing, AnAreaDeliversTheFrozenPixelsAndRepeatingCropsThemAgain) {
   EXPECT_TRUE(on_worker([&] { return repeat_last_area(app); }));
-  EXPECT_TRUE(notified("Noch kein Bereich", "Nimm zuerst einen Bereich auf, dann lässt er sich wiederholen."));
+  EXPECT_TRUE(plavo_test::notified({"Noch kein Bereich", "Nimm zuerst einen Bereich auf, dann lässt er sich wiederholen."}));
   EXPECT_FALSE(shots->current_shot_info());
 
   const auto right = started(SelectionMode::Area, 1920);
@@ -146,7 +146,7 @@ TEST_F(Finishing, AMissingFrozenShotIsReportedAsAFailedCapture) {
   shots->remove_shot(right.shot_id);
   finish({Area{{5, 5, 40, 40}}}, right);
   ASSERT_TRUE(finished());
-  EXPECT_TRUE(notified("Aufnahme fehlgeschlagen", "Eingefrorenes Bild fehlt"));
+  EXPECT_TRUE(plavo_test::notified({"Aufnahme fehlgeschlagen", "Eingefrorenes Bild fehlt"}));
   EXPECT_FALSE(shots->current_shot_info());
   EXPECT_EQ(session->last_area(), std::nullopt);
 }

@@ -18,6 +18,7 @@
 #include "settings/store.h"
 #include "settings/wire_json.h"
 #include "shots/shots.h"
+#include "support/dunst_history.h"
 #include "support/test_app.h"
 #include "support/x11_props.h"
 #include "windows/windows.h"
@@ -100,19 +101,6 @@ class SelectionFixture : public ::testing::Test {
   std::shared_ptr<Session> session = std::make_shared<Session>();
   capture::testing::TestDesktop desktop;
 };
-
-// Whether dunst, the session's notification server, has shown this title and body.
-inline bool notified(const std::string& title, const std::string& body) {
-  for (int i = 0; i < 50; ++i) {
-    plavo_test::run_command("dunstctl close-all");
-    auto history = nlohmann::json::parse(plavo_test::run_command("dunstctl history"), nullptr, false);
-    if (!history.is_discarded())
-      for (const auto& n : history["data"][0])
-        if (n["summary"]["data"] == title && n["body"]["data"] == body) return true;
-    std::this_thread::sleep_for(100ms);
-  }
-  return false;
-}
 
 // The first pixel of `image` that differs from the pattern at root offset (left, top), or "".
 inline std::string pattern_mismatch(const capture::RgbaImage& image, std::int32_t left, std::int32_t top) {

@@ -6,26 +6,20 @@
 #include <iterator>
 #include <string>
 
+#include "support/temp_folder.h"
+
 // A fresh folder that serves as XDG_CONFIG_HOME for one test, removed afterwards.
 class TempConfig {
  public:
-  TempConfig() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "plavo-settings-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
-    setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
-  }
-  ~TempConfig() {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-    unsetenv("XDG_CONFIG_HOME");
-  }
+  TempConfig() { setenv("XDG_CONFIG_HOME", root().c_str(), 1); }
+  ~TempConfig() { unsetenv("XDG_CONFIG_HOME"); }
   TempConfig(const TempConfig&) = delete;
   TempConfig& operator=(const TempConfig&) = delete;
 
-  const std::filesystem::path& root() const { return root_; }
+  const std::filesystem::path& root() const { return folder_.path(); }
 
  private:
-  std::filesystem::path root_;
+  TempFolder folder_{"plavo-settings"};
 };
 
 inline std::string read_bytes(const std::filesystem::path& p) {

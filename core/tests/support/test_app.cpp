@@ -12,19 +12,6 @@ namespace plavo_test {
 using plavo_lib::framework::Bytes;
 using plavo_lib::framework::Invoke;
 
-bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  guint tick = g_timeout_add(20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-  while (!done() && std::chrono::steady_clock::now() < end) g_main_context_iteration(nullptr, TRUE);
-  g_source_remove(tick);
-  return done();
-}
-
-void pump_for(std::chrono::milliseconds time) {
-  auto end = std::chrono::steady_clock::now() + time;
-  pump_until([&] { return std::chrono::steady_clock::now() >= end; }, time + std::chrono::seconds(1));
-}
-
 PageHarness::PageHarness(plavo_lib::framework::AssetTable assets, plavo_lib::framework::InvokeHandler extra)
     : extra_(std::move(extra)) {
   auto context = plavo_lib::app_context(assets);

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/app.h"
+#include "support/wait.h"
 
 // A real application on the virtual display for tests: the program's permission set, the
 // test pages of core/tests/framework/pages and a few commands of the test's own.
@@ -18,10 +19,6 @@ using plavo_lib::framework::App;
 using plavo_lib::framework::Window;
 
 plavo_lib::framework::AssetTable test_assets();
-
-// Runs the main loop until `done` holds or `limit` passes; returns `done()`.
-bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(30));
-void pump_for(std::chrono::milliseconds time);
 
 class PageHarness {
  public:

@@ -1,6 +1,7 @@
 // Page side of the canvas tests: a small stand-in for the editor window that holds the reducer,
 // mounts the canvas and its text box over a decoded image, and shows its state to the tests.
 import { useLayoutEffect, useReducer, useState } from "react";
+import { flushSync } from "react-dom";
 import { createRoot, type Root } from "react-dom/client";
 import "../../../shell/base.css";
 import { new_doc } from "../../model/doc";
@@ -76,6 +77,9 @@ function CanvasHarness({ image, pixels, initial, viewScale }: HarnessProps) {
 
 let root: Root | null = null;
 
+/** After the next frame: what pointer input or an action scheduled has rendered by then. */
+const rendered = () => new Promise<void>((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+
 const fixture = {
   current: null as EditorState | null,
   dispatch: null as ((action: EditorAction) => void) | null,
@@ -99,14 +103,17 @@ const fixture = {
       />,
     );
   },
-  state(): EditorState {
+  async state(): Promise<EditorState> {
+    await rendered();
     return fixture.current!;
   },
+  /** Renders at once: the next state() or pixels() sees the action. */
   send(action: EditorAction) {
-    fixture.dispatch!(action);
+    flushSync(() => fixture.dispatch!(action));
   },
   /** Pixels of the canvas's bitmap at image coordinates of the crop. */
-  pixels(points: [number, number][]): [number, number, number][] {
+  async pixels(points: [number, number][]): Promise<[number, number, number][]> {
+    await rendered();
     const canvas = document.querySelector<HTMLCanvasElement>("canvas.canvas")!;
     const ctx = canvas.getContext("2d")!;
     const crop = fixture.current!.doc.crop;

@@ -1,0 +1,66 @@
+#pragma once
+
+// The notifications that dunst, the virtual session's notification server, has received.
+
+#include <stdio.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/wait.h"
+
+namespace plavo_test {
+
+using Notification = std::pair<std::string, std::string>;  // title, body
+
+struct ReceivedNotification {
+  std::int64_t id;  // dunst's, counted up from 1
+  Notification notification;
+};
+
+// Every notification in dunst's history, as dunst lists it. The history holds closed ones only,
+// so the open ones are closed first.
+inline std::vector<ReceivedNotification> dunst_history() {
+  const auto run = [](const char* command) {
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command, "r"), pclose);
+    std::string out;
+    char buf[4096];
+    std::size_t n;
+    while (pipe && (n = fread(buf, 1, sizeof buf, pipe.get())) > 0) out.append(buf, n);
+    return out;
+  };
+  run("dunstctl close-all");
+  std::vector<ReceivedNotification> found;
+  const auto history = nlohmann::json::parse(run("dunstctl history"), nullptr, false);
+  if (history.is_discarded()) return found;
+  for (const auto& entry : history["data"][0])
+    found.push_back({entry["id"]["data"].get<std::int64_t>(),
+                     {entry["summary"]["data"].get<std::string>(), entry["body"]["data"].get<std::string>()}});
+  return found;
+}
+
+// Title and body of every notification in dunst's history.
+inline std::vector<Notification> received_notifications() {
+  std::vector<Notification> found;
+  for (auto& entry : dunst_history()) found.push_back(std::move(entry.notification));
+  return found;
+}
+
+// Whether `wanted` reaches dunst's history within `limit`.
+inline bool notified(const Notification& wanted, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+  return wait_for(
+      [&] {
+        for (const auto& got : received_notifications())
+          if (got == wanted) return true;
+        return false;
+      },
+      limit, std::chrono::milliseconds(100));
+}
+
+}  // namespace plavo_test
