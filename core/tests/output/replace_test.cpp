@@ -13,7 +13,7 @@
 
 #include "capture/image_ops.h"
 #include "output/save.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 // "Save as" over an existing file must never leave it half written or lost.
 namespace {
