@@ -12,7 +12,7 @@
 #include "capture/image_ops.h"
 #include "clipboard/clipboard.h"
 #include "framework/dialog.h"
-#include "lib/nul_path.h"
+#include "base/nul_path.h"
 #include "output/notify.h"
 #include "windows/windows.h"
 

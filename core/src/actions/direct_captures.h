@@ -4,7 +4,7 @@
 #include <string>
 
 #include "capture/capture_source.h"
-#include "lib/expected.h"
+#include "base/expected.h"
 
 namespace plavo_lib::framework {
 class App;

@@ -5,7 +5,7 @@
 
 #include "actions/selection_session.h"
 #include "capture/capture_source.h"
-#include "lib/expected.h"
+#include "base/expected.h"
 #include "settings/wire_records.h"
 
 namespace plavo_lib::framework {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "capture/image.h"
-#include "lib/expected.h"
+#include "base/expected.h"
 #include "settings/wire_records.h"
 
 namespace plavo_lib::shots {

@@ -7,7 +7,7 @@
 
 #include "capture/capture_source.h"
 #include "actions/selection_crop.h"
-#include "lib/expected.h"
+#include "base/expected.h"
 #include "settings/wire_records.h"
 
 namespace plavo_lib::framework {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "lib/expected.h"
+#include "base/expected.h"
 
 namespace plavo_lib::framework {
 class App;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "lib/expected.h"
+#include "base/expected.h"
 
 namespace plavo_lib::commands {
 

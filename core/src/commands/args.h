@@ -11,7 +11,7 @@
 #include "framework/app.h"
 #include "framework/errors.h"
 #include "framework/invoke.h"
-#include "lib/expected.h"
+#include "base/expected.h"
 
 // The arguments of a command: members of the page's JSON body read by key, and the handles the
 // bridge supplies itself (application, calling window, shared state, the raw request).

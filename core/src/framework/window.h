@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include "lib/expected.h"
+#include "base/expected.h"
 #include <functional>
 #include <memory>
 #include <optional>

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/expected.h"
+#include "base/expected.h"
 
 // A strict JSON text reader that keeps what a record reader needs and a generic JSON
 // value throws away: every member of an object in order (duplicates included) and the

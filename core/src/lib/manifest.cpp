@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/app_identity.h"
+#include "base/app_identity.h"
 
 namespace plavo_lib {
 namespace {

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "framework/context.h"
-#include "lib/app_identity.h"
+#include "base/app_identity.h"
 
 // The application's compiled-in manifest: configuration, page policy, page permissions, pages.
 namespace plavo_lib {

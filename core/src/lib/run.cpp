@@ -9,7 +9,7 @@
 #include "clipboard/clipboard_component.h"
 #include "framework/dialog.h"
 #include "framework/log.h"
-#include "lib/app_paths.h"
+#include "base/app_paths.h"
 #include "lib/command_table.h"
 #include "lib/lifecycle.h"
 #include "lib/manifest.h"

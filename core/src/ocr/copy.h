@@ -4,7 +4,7 @@
 #include <string>
 
 #include "capture/image.h"
-#include "lib/expected.h"
+#include "base/expected.h"
 #include "ocr/ocr_error.h"
 #include "ocr/recognition.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "capture/image.h"
-#include "lib/expected.h"
+#include "base/expected.h"
 #include "ocr/ocr_error.h"
 #include "ocr/recognition.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "capture/image.h"
-#include "lib/expected.h"
+#include "base/expected.h"
 
 namespace plavo_lib::ocr {
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "lib/nul_path.h"
+#include "base/nul_path.h"
 
 namespace plavo_lib::output {
 namespace {

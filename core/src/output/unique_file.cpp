@@ -7,7 +7,7 @@
 #include <ctime>
 #include <fmt/format.h>
 
-#include "lib/nul_path.h"
+#include "base/nul_path.h"
 #include "output/file_write.h"
 
 namespace plavo_lib::output {

@@ -5,7 +5,7 @@
 #include <libayatana-appindicator/app-indicator.h>
 
 #include "framework/main_thread.h"
-#include "lib/app_identity.h"
+#include "base/app_identity.h"
 
 namespace plavo_lib::platform {
 namespace {

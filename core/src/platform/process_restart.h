@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/expected.h"
+#include "base/expected.h"
 
 namespace plavo_lib::platform {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "lib/app_identity.h"
-#include "lib/app_paths.h"
+#include "base/app_identity.h"
+#include "base/app_paths.h"
 
 namespace plavo_lib::platform {
 namespace {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "lib/expected.h"
+#include "base/expected.h"
 
 // Whether the program starts at login is kept by the platform's entry, never by the program.
 namespace plavo_lib::settings {

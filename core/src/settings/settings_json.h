@@ -5,7 +5,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "lib/expected.h"
+#include "base/expected.h"
 #include "settings/settings.h"
 
 // The JSON forms of the settings record. Both writers put all sixteen keys in their fixed

@@ -2,7 +2,7 @@
 
 #include "json/read.h"
 #include "json/record.h"
-#include "lib/nul_path.h"
+#include "base/nul_path.h"
 #include "settings/settings_json.h"
 #include "settings/settings_keys.h"
 

@@ -10,8 +10,8 @@
 
 #include "framework/log.h"
 #include "json/utf8.h"
-#include "lib/app_paths.h"
-#include "lib/nul_path.h"
+#include "base/app_paths.h"
+#include "base/nul_path.h"
 #include "settings/settings_json.h"
 
 namespace plavo_lib::settings {

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "lib/expected.h"
+#include "base/expected.h"
 #include "settings/settings.h"
 
 namespace plavo_lib::settings {

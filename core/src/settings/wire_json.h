@@ -5,7 +5,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "lib/expected.h"
+#include "base/expected.h"
 #include "settings/wire_records.h"
 
 // JSON forms of the shared records: compact writers for what the core sends, readers for

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "command_app.h"
-#include "lib/app_identity.h"
+#include "base/app_identity.h"
 #include "settings/settings_json.h"
 #include "support/x11_props.h"
 #include "windows/windows.h"

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "framework/log.h"
-#include "lib/app_paths.h"
+#include "base/app_paths.h"
 #include "settings/settings_json.h"
 #include "settings/store.h"
 #include "temp_config.h"

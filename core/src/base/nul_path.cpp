@@ -1,4 +1,4 @@
-#include "lib/nul_path.h"
+#include "base/nul_path.h"
 
 #include <cerrno>
 #include <string>

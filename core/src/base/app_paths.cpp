@@ -1,4 +1,4 @@
-#include "lib/app_paths.h"
+#include "base/app_paths.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "lib/app_identity.h"
+#include "base/app_identity.h"
 
 namespace plavo_lib {
 namespace {
