@@ -210,7 +210,7 @@ TEST(AppIndicatorTray, HoveringTheTrayHostsIconShowsItsTooltip) {
     if (shown.empty() && moves++ % 100 == 0)
       output_of("xdotool mousemove 600 600 sleep 0.1 mousemove --window " + icon + " " + std::to_string(5 + moves % 3) + " 6");
     return !shown.empty();
-  }, 20));
+  }, std::chrono::seconds(20)));
   EXPECT_EQ(shown, std::vector<std::string>{"Plavo"});
   output_of("xdotool mousemove 600 600");
 }
