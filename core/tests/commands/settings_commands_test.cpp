@@ -38,7 +38,7 @@ TEST_F(SettingsCommands, GetSettingsReadsLaunchAtLoginLive) {
   ASSERT_TRUE(store->save(s));
   fs::create_directories(entry());
   std::ofstream(entry() / (std::string(plavo_lib::kAppIdentifier) + ".desktop"))
-      << "[Desktop Entry]\nType=Application\nExec=plavo\n";
+      << "[Desktop Entry]\nType=Application\nExec=\"" << fs::read_symlink("/proc/self/exe").string() << "\"\n";
   auto expected = record_of(s);
   expected["launchAtLogin"] = true;
   EXPECT_EQ(call("get_settings")->json(), expected) << "the entry exists, the file says false";

@@ -33,7 +33,7 @@ TEST_P(QuitSignal, EndsWithExitCodeZeroAndHandsTheCopiedCaptureOver) {
   auto saved = manager.saved();
 
   Plavo plavo(config, state, output);
-  ASSERT_TRUE(wait_for([] { return std::system("timeout 5 xdotool search --class '^de\\.plavo\\.Plavo$' >/dev/null") == 0; },
+  ASSERT_TRUE(wait_for([] { return std::system("timeout 5 xdotool search --name '^Plavo$' >/dev/null") == 0; },
                        30s))
       << slurp(output);
   // The pointer on the right display (1280 x 1024): that display is captured and copied. The press
