@@ -14,8 +14,10 @@ export default defineConfig({
     include: ["**/*.test.ts", "**/*.test.tsx"],
     exclude: ["node_modules/**"],
     environment: "node",
-    // Browser tests start Chromium and a dev server; give them room.
-    testTimeout: 60000,
-    hookTimeout: 60000,
+    // Browser tests start Chromium and a dev server next to the C++ tests; on a loaded machine a
+    // first page load compiles its modules for seconds, so waits are generous.
+    testTimeout: 180000,
+    hookTimeout: 120000,
+    expect: { poll: { timeout: 15000 } },
   },
 });
