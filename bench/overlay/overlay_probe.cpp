@@ -78,7 +78,7 @@ bool dimmed(Rgb was, Rgb now) {
 }
 bool same(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 6; }
 
-bool wait_for(const std::function<bool()>& done, double seconds = 20) {
+bool wait_for(const std::function<bool()>& done, double seconds = 60) {
   const auto end = Clock::now() + std::chrono::duration<double>(seconds);
   while (!done()) {
     if (Clock::now() > end) return false;
@@ -145,7 +145,7 @@ int dim_round(const std::function<void()>& start_it, const char* while_shown) {
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   if (while_shown != nullptr && std::system(while_shown) != 0) return 1;
   press_combo("Escape");
-  if (!wait_for([&] { return all(same); }, 10)) {
+  if (!wait_for([&] { return all(same); })) {
     std::fprintf(stderr, "overlay_probe: the screen did not come back\n");
     return 1;
   }
@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
       for (Point d : {Point{0, 0}, {-40, -30}, {40, 30}})
         if (!magenta(pixel({centre.x + d.x, centre.y + d.y}))) return false;
       return true;
-    });
+    }, 120);
     if (painted) std::printf("%.1f\n", ms_since(start));
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);

@@ -1,6 +1,7 @@
 // The page-side library of Plavo's web-view framework.
 import { install_event_dispatch } from "./event";
 import { install_drag_regions } from "./drag_region";
+import { install_take_over } from "./take_over";
 
 export { invoke, invoke_raw, type RawBody } from "./ipc";
 export { listen, unlisten, type PlavoEvent, type EventCallback, type UnlistenFn } from "./event";
@@ -16,9 +17,12 @@ export {
 } from "./window";
 export { save, open, type DialogFilter, type SaveDialogOptions, type OpenDialogOptions } from "./dialog";
 export { install_drag_regions, DRAG_REGION_ATTRIBUTE } from "./drag_region";
+export { on_label_changed } from "./take_over";
 
-// Sets up what the core relies on: the event dispatcher and the drag-region listener.
+// Sets up what the core relies on: the event dispatcher, the take-over of a standby page and
+// the drag-region listener.
 export function install_framework(doc: Document = document): void {
   install_event_dispatch();
+  install_take_over();
   install_drag_regions(doc);
 }

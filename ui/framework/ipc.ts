@@ -6,6 +6,7 @@ export interface PlavoGlobal {
   label: string;
   ipc: string;
   dispatch?: (message: unknown) => void;
+  take_over?: (label: unknown) => void;
 }
 
 declare global {

@@ -1,6 +1,7 @@
 // Page start-up: name the view on the root element, then render the view of this window's label.
+import { useSyncExternalStore } from "react";
 import { createRoot } from "react-dom/client";
-import { current_label, install_framework } from "../framework";
+import { current_label, install_framework, on_label_changed } from "../framework";
 import { ViewRouter } from "./view_router";
 
 // overlay-3 -> overlay, pin-12 -> pin, editor -> editor
@@ -8,12 +9,19 @@ export function view_name(label: string): string {
   return label.replace(/-[0-9]+$/, "");
 }
 
+// A page taken over under a new label starts that label's view afresh.
+function LabelledView() {
+  const label = useSyncExternalStore(on_label_changed, current_label);
+  return <ViewRouter key={label} label={label} />;
+}
+
 export function boot(doc: Document = document): void {
   install_framework(doc);
-  const label = current_label();
-  doc.documentElement.dataset.view = view_name(label);
+  const name = () => (doc.documentElement.dataset.view = view_name(current_label()));
+  name();
+  on_label_changed(name);
   doc.documentElement.dataset.platform = "windows";
   const root = doc.getElementById("root");
   if (!root) return;
-  createRoot(root).render(<ViewRouter label={label} />);
+  createRoot(root).render(<LabelledView />);
 }

@@ -36,7 +36,10 @@ App::App(AppContext context, std::vector<Plugin> plugins)
 }
 
 App::~App() {
+  life_.reset();
   auto open = windows();
+  for (auto& s : standby_) open.push_back(s.window);
+  standby_.clear();
   windows_.clear();
   for (auto& w : open) {
     if (!w->alive()) continue;
@@ -46,6 +49,7 @@ App::~App() {
   while (g_main_context_iteration(nullptr, FALSE)) {
   }
   g_main_loop_unref(native_->loop);
+  release_kept_view(*this);
   if (native_->web_context != nullptr) g_object_unref(native_->web_context);
   g_main_context_release(g_main_context_default());
 }
@@ -80,10 +84,92 @@ WindowResult<std::shared_ptr<Window>> App::build_window(WindowConfig config) {
   return call_on_main([&]() -> WindowResult<std::shared_ptr<Window>> {
     if (windows_.contains(config.label))
       return plavo_lib::unexpected("Fenster " + config.label + " existiert bereits");
+    const auto kind = label_kind(config.label);
+    // Only a page that has loaded has the script running that takes the new label.
+    auto ready = std::find_if(standby_.begin(), standby_.end(), [&](const Standby& s) {
+      return s.kind == kind && s.window->alive() && s.window->native().page_loaded;
+    });
+    if (ready != standby_.end()) {
+      auto window = ready->window;
+      standby_.erase(ready);
+      take_over_window(*window, config);
+      windows_.emplace(config.label, window);
+      return window;
+    }
     auto window = create_window(*this, config);
     if (window) windows_.emplace(config.label, *window);
     return window;
   });
+}
+
+std::string_view App::label_kind(std::string_view label) {
+  auto dash = label.find_last_of('-');
+  if (dash == std::string_view::npos || dash + 1 == label.size()) return label;
+  auto digits = label.substr(dash + 1);
+  bool number = std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return number ? label.substr(0, dash) : label;
+}
+
+void App::when_idle(std::function<void(App&)> work) {
+  // Work that comes due while or after the application is torn down is dropped.
+  post_when_idle([this, life = std::weak_ptr<int>(life_), work = std::move(work)] {
+    if (life.lock()) work(*this);
+  });
+}
+
+void App::prepare_standby(std::string kind, WindowConfig config) {
+  call_on_main([&] {
+    config.visible = false;
+    auto window = create_window(*this, config);
+    if (!window) {
+      logger().warn("Bereitschaftsfenster {} nicht gebaut: {}", config.label, window.error());
+      return;
+    }
+    standby_.push_back({std::move(kind), std::move(*window)});
+  });
+}
+
+std::size_t App::standby_count(std::string_view kind) {
+  return call_on_main([&] {
+    return static_cast<std::size_t>(
+        std::count_if(standby_.begin(), standby_.end(), [&](const Standby& s) { return s.kind == kind; }));
+  });
+}
+
+void App::trim_standby(std::string_view kind, std::size_t keep) {
+  call_on_main([&] { trim_standby_here(kind, keep); });
+}
+
+void App::trim_standby_here(std::string_view kind, std::size_t keep) {
+  std::vector<std::shared_ptr<Window>> surplus;
+  std::erase_if(standby_, [&](const Standby& s) {
+    if (s.kind != kind) return false;
+    if (keep > 0) {
+      --keep;
+      return false;
+    }
+    surplus.push_back(s.window);
+    return true;
+  });
+  for (auto& w : surplus) (void)w->destroy();
+}
+
+std::vector<std::shared_ptr<Window>> App::windows_and_standby() {
+  return call_on_main([&] {
+    std::vector<std::shared_ptr<Window>> out;
+    for (auto& [label, w] : windows_) out.push_back(w);
+    for (auto& s : standby_) out.push_back(s.window);
+    return out;
+  });
+}
+
+void App::move_listeners(const std::string& from, const std::string& to) {
+  std::scoped_lock guard(listeners_lock_);
+  auto it = listeners_.find(from);
+  if (it == listeners_.end()) return;
+  auto moved = std::move(it->second);
+  listeners_.erase(it);
+  listeners_[to] = std::move(moved);
 }
 
 std::uint64_t App::listen(const std::string& label, std::string event, std::int64_t handler) {
@@ -192,6 +278,7 @@ void App::window_event(Window& window, WindowEvent& event) {
 
 void App::window_destroyed(const std::string& label) {
   forget_listeners(label);
+  if (std::erase_if(standby_, [&](const Standby& s) { return s.window->label() == label; }) > 0) return;
   if (windows_.erase(label) == 0) return;  // the application is being torn down
   if (windows_.empty()) request_exit(std::nullopt);
 }

@@ -65,8 +65,22 @@ class App {
   // Windows by label; null when none has that label.
   std::shared_ptr<Window> get_window(std::string_view label);
   std::vector<std::shared_ptr<Window>> windows();
-  // Builds a window; fails while a window with that label exists.
+  // Builds a window; fails while a window with that label exists. A standby window of the same
+  // kind is taken over instead when there is one.
   WindowResult<std::shared_ptr<Window>> build_window(WindowConfig config);
+
+  // Runs `work` on the main loop once nothing else is waiting there.
+  void when_idle(std::function<void(App&)> work);
+  // Builds a hidden, unmapped window from `config` (its label a standby label such as
+  // "overlay-standby-1") whose page loads now, kept for the next build_window of a label of kind
+  // `kind` ("overlay" for "overlay-3"). It is in no window list until then.
+  void prepare_standby(std::string kind, WindowConfig config);
+  // Standby windows of `kind`, loaded or loading.
+  std::size_t standby_count(std::string_view kind);
+  // Destroys the standby windows of `kind` beyond the first `keep`.
+  void trim_standby(std::string_view kind, std::size_t keep);
+  // The kind of a label: "overlay-3" is "overlay", "editor" is "editor".
+  static std::string_view label_kind(std::string_view label);
 
   // Events to pages: every listener of `event` in every window, or of one window.
   void emit(std::string_view event, const nlohmann::json& payload);
@@ -89,6 +103,9 @@ class App {
   void handle_invoke(Invoke& call);
   void window_event(Window& window, WindowEvent& event);
   void window_destroyed(const std::string& label);
+  // Registered windows and standby windows alike (the bridge answers both).
+  std::vector<std::shared_ptr<Window>> windows_and_standby();
+  void move_listeners(const std::string& from, const std::string& to);
   std::uint64_t listen(const std::string& label, std::string event, std::int64_t handler);
   void unlisten(const std::string& label, std::string_view event, std::uint64_t id);
   void forget_listeners(const std::string& label);
@@ -97,6 +114,7 @@ class App {
   friend class AppBuilder;
   App(AppContext context, std::vector<Plugin> plugins);
   void request_exit(std::optional<int> code);
+  void trim_standby_here(std::string_view kind, std::size_t keep);
   void deliver(const std::string& label, std::string_view event, const nlohmann::json& payload);
 
   AppContext context_;
@@ -112,6 +130,11 @@ class App {
   RunEventHandler on_run_event_;
 
   std::map<std::string, std::shared_ptr<Window>, std::less<>> windows_;  // main thread only
+  struct Standby {
+    std::string kind;
+    std::shared_ptr<Window> window;
+  };
+  std::vector<Standby> standby_;  // main thread only
 
   struct Listener {
     std::uint64_t id;
@@ -123,6 +146,7 @@ class App {
   std::uint64_t next_listener_ = 1;
 
   std::optional<int> exit_code_;
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);  // gone once the application is torn down
 };
 
 class AppBuilder {

@@ -23,15 +23,23 @@ void post_to_main(std::function<void()> work) {
       boxed, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
-void post_later(std::function<void()> work) {
+namespace {
+
+void add_idle(gint priority, std::function<void()> work) {
   auto* boxed = new std::function<void()>(std::move(work));
   g_idle_add_full(
-      G_PRIORITY_DEFAULT,
+      priority,
       [](gpointer data) -> gboolean {
         (*static_cast<std::function<void()>*>(data))();
         return G_SOURCE_REMOVE;
       },
       boxed, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
+
+}  // namespace
+
+void post_later(std::function<void()> work) { add_idle(G_PRIORITY_DEFAULT, std::move(work)); }
+
+void post_when_idle(std::function<void()> work) { add_idle(G_PRIORITY_LOW, std::move(work)); }
 
 }  // namespace plavo_lib::framework

@@ -17,6 +17,9 @@ void post_to_main(std::function<void()> work);
 // Queues `work` to the main loop, also from the main thread: it runs after the event being handled.
 void post_later(std::function<void()> work);
 
+// Queues `work` to the main loop below every other source: it runs once nothing else is waiting.
+void post_when_idle(std::function<void()> work);
+
 // Runs `work` on the main loop and waits for its result.
 template <typename F>
 auto call_on_main(F&& work) -> std::invoke_result_t<F> {

@@ -17,12 +17,15 @@ namespace plavo_lib::framework {
 
 struct App::Native {
   WebKitWebContext* web_context = nullptr;
+  WebKitWebView* kept_view = nullptr;  // every page view relates to it and shares its process
   GMainLoop* loop = nullptr;
 };
 
 struct Window::Native {
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
+  std::string page;          // the page of the embedded assets it shows, e.g. "index.html"
+  bool page_loaded = false;  // the current document finished loading
   // File drops: paths of the drag in progress and what the data request is for.
   std::vector<std::string> drag_paths;
   bool drag_entered = false;
@@ -35,10 +38,18 @@ struct Window::Native {
 
 // The application's web context, made on the first call (main thread only).
 WebKitWebContext* web_context(App& app);
+// A new web view in the process all pages share (main thread only).
+WebKitWebView* new_page_view(App& app);
+// Drops the kept view while the application is torn down.
+void release_kept_view(App& app);
+// The address of `page` shown in the window labelled `label`.
+std::string page_uri(const std::string& page, const std::string& label);
 // Installs the plavo:// and ipc:// schemes on the application's web context.
 void register_schemes(App& app);
 // Builds the toplevel and its web view for `config`.
 WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig& config);
+// Gives a built window the label, title, size and position of `config` and tells its page.
+void take_over_window(Window& window, const WindowConfig& config);
 // Emits plavo://drag-* events for files dragged onto the window's web view.
 void connect_file_drops(Window& window);
 // The built-in plug-ins "app", "event" and "window".

@@ -130,7 +130,7 @@ std::vector<Header> read_headers(WebKitURISchemeRequest* request) {
 }
 
 std::shared_ptr<Window> window_of(App& app, WebKitWebView* view) {
-  for (auto& w : app.windows())
+  for (auto& w : app.windows_and_standby())
     if (w->alive() && w->native().view == view) return w;
   return nullptr;
 }

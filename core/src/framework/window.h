@@ -55,7 +55,8 @@ template <typename T = void>
 using WindowResult = plavo_lib::expected<T, WindowError>;
 
 struct WindowEvent {
-  enum class Kind { close_requested, destroyed, focused, blurred };
+  // page_lost: the page's web process ended; the framework loads the page again after the event.
+  enum class Kind { close_requested, destroyed, focused, blurred, page_lost };
   Kind kind;
   // For close_requested: keeps the window; the handler then decides (e.g. hides it).
   void prevent_close() { close_prevented = true; }
@@ -103,6 +104,8 @@ class Window : public std::enable_shared_from_this<Window> {
   Native& native() { return *native_; }
   bool alive() const { return native_ != nullptr && alive_; }
   void mark_destroyed() { alive_ = false; }
+  // A standby window taken over gets its real label; main thread, before anyone else holds it.
+  void relabel(std::string label) { label_ = std::move(label); }
 
  private:
   template <typename F>

@@ -13,18 +13,22 @@ spdlog::logger& logger() { return log::target("plavo_lib::framework"); }
 
 int to_int(double v) { return static_cast<int>(std::lround(v)); }
 
-std::string globals_script(const std::string& label) {
-  nlohmann::json globals = {{"label", label}, {"ipc", std::string(kIpcEndpoint)}};
-  return "window.__PLAVO__ = " + globals.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ";";
-}
-
-// Only pages of the own origin may be shown; every other navigation and new window is refused.
+// Only pages of the own origin may be shown; every other navigation and new window is refused,
+// and so is every reload or step through the history (keys, mouse buttons, scripts): a page keeps
+// its state until its window goes.
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                           gpointer) {
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
     return FALSE;
   auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  auto kind = webkit_navigation_action_get_navigation_type(action);
+  if (kind == WEBKIT_NAVIGATION_TYPE_RELOAD || kind == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD ||
+      kind == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED) {
+    logger().warn("Neuladen oder Blättern von {} abgelehnt", uri != nullptr ? uri : "");
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && is_own_page(uri)) {
     webkit_policy_decision_use(decision);
   } else {
@@ -34,11 +38,45 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   return TRUE;
 }
 
+// The pages have no menu but their own.
+gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer) {
+  return TRUE;
+}
+
+const char* termination_text(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED:
+      return "abgestürzt";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+      return "Speichergrenze überschritten";
+    default:
+      return "beendet";
+  }
+}
+
+void renew_view(Window& window);
+
+// The page is gone with its process: the application hears of it, then the page starts again in a
+// new view, so that the window works again.
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+  auto self = static_cast<Window*>(data)->shared_from_this();
+  logger().error("Webprozess des Fensters {} {}; die Seite wird neu geladen", self->label(), termination_text(reason));
+  WindowEvent event{WindowEvent::Kind::page_lost};
+  self->app().window_event(*self, event);
+  // Not inside the signal of the view that is replaced.
+  post_later([self] {
+    if (self->alive()) renew_view(*self);
+  });
+}
+
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto& window = *static_cast<Window*>(data);
   // A new document starts without listeners; those of the old one are gone with it.
   if (event == WEBKIT_LOAD_COMMITTED) {
-    auto& window = *static_cast<Window*>(data);
+    window.native().page_loaded = false;
     window.app().forget_listeners(window.label());
+  } else if (event == WEBKIT_LOAD_FINISHED) {
+    window.native().page_loaded = true;
   }
 }
 
@@ -69,6 +107,15 @@ gboolean on_focus(GtkWidget*, GdkEventFocus* focus, gpointer data) {
   return FALSE;
 }
 
+void apply_functions(GtkWidget* widget, const WindowConfig& config) {
+  if (config.minimizable && config.maximizable) return;
+  int functions = GDK_FUNC_MOVE | GDK_FUNC_CLOSE;
+  if (config.resizable) functions |= GDK_FUNC_RESIZE;
+  if (config.minimizable) functions |= GDK_FUNC_MINIMIZE;
+  if (config.maximizable) functions |= GDK_FUNC_MAXIMIZE;
+  gdk_window_set_functions(gtk_widget_get_window(widget), static_cast<GdkWMFunction>(functions));
+}
+
 gboolean on_button(GtkWidget*, GdkEventButton* event, gpointer data) {
   if (event->button != 1) return FALSE;
   auto& press = static_cast<Window*>(data)->native().primary_press;
@@ -79,28 +126,43 @@ gboolean on_button(GtkWidget*, GdkEventButton* event, gpointer data) {
   return FALSE;
 }
 
-void apply_functions(GtkWidget* widget, const WindowConfig& config) {
-  if (config.minimizable && config.maximizable) return;
-  int functions = GDK_FUNC_MOVE | GDK_FUNC_CLOSE;
-  if (config.resizable) functions |= GDK_FUNC_RESIZE;
-  if (config.minimizable) functions |= GDK_FUNC_MINIMIZE;
-  if (config.maximizable) functions |= GDK_FUNC_MAXIMIZE;
-  gdk_window_set_functions(gtk_widget_get_window(widget), static_cast<GdkWMFunction>(functions));
+void apply_geometry(GtkWindow* win, WebKitWebView* view, const WindowConfig& config) {
+  if (config.size) {
+    int w = std::max(1, to_int(config.size->width)), h = std::max(1, to_int(config.size->height));
+    gtk_window_set_default_size(win, w, h);
+    // A window that may not be resized takes its size from its content's request.
+    if (!config.resizable) gtk_widget_set_size_request(GTK_WIDGET(view), w, h);
+  }
+  if (config.position) gtk_window_move(win, to_int(config.position->x), to_int(config.position->y));
 }
 
-WebKitWebView* make_view(App& app, const std::string& label) {
-  auto* content = webkit_user_content_manager_new();
-  auto* script = webkit_user_script_new(globals_script(label).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context(app),
-                                            "user-content-manager", content, nullptr));
-  g_object_unref(content);
-  auto* settings = webkit_web_view_get_settings(view);
-  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-  if (g_getenv("PLAVO_WEBVIEW_CONSOLE") != nullptr) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
-  return view;
+void connect_view(Window& self) {
+  auto* view = self.native().view;
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &self);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &self);
+  g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), &self);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &self);
+  g_signal_connect(view, "button-press-event", G_CALLBACK(on_button), &self);
+  g_signal_connect(view, "button-release-event", G_CALLBACK(on_button), &self);
+  connect_file_drops(self);
+}
+
+void renew_view(Window& window) {
+  auto& native = window.native();
+  auto* old = native.view;
+  GdkRGBA background{};
+  webkit_web_view_get_background_color(old, &background);
+  int width = -1, height = -1;
+  gtk_widget_get_size_request(GTK_WIDGET(old), &width, &height);
+  native.view = new_page_view(window.app());
+  native.page_loaded = false;
+  webkit_web_view_set_background_color(native.view, &background);
+  gtk_widget_set_size_request(GTK_WIDGET(native.view), width, height);
+  gtk_container_remove(GTK_CONTAINER(native.window), GTK_WIDGET(old));
+  gtk_container_add(GTK_CONTAINER(native.window), GTK_WIDGET(native.view));
+  gtk_widget_show(GTK_WIDGET(native.view));
+  connect_view(window);
+  webkit_web_view_load_uri(native.view, page_uri(native.page, window.label()).c_str());
 }
 
 }  // namespace
@@ -116,16 +178,12 @@ WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig
   auto* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   auto* win = GTK_WINDOW(widget);
   native->window = widget;
-  native->view = make_view(app, config.label);
+  native->view = new_page_view(app);
+  native->page = config.url;
 
   gtk_window_set_title(win, config.title.c_str());
   gtk_window_set_resizable(win, config.resizable);
-  if (config.size) {
-    int w = std::max(1, to_int(config.size->width)), h = std::max(1, to_int(config.size->height));
-    gtk_window_set_default_size(win, w, h);
-    // A window that may not be resized takes its size from its content's request.
-    if (!config.resizable) gtk_widget_set_size_request(GTK_WIDGET(native->view), w, h);
-  }
+  apply_geometry(win, native->view, config);
   if (config.min_size) {
     GdkGeometry geometry{};
     geometry.min_width = to_int(config.min_size->width);
@@ -133,7 +191,6 @@ WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig
     gtk_window_set_geometry_hints(win, nullptr, &geometry, GDK_HINT_MIN_SIZE);
   }
   if (config.center) gtk_window_set_position(win, GTK_WIN_POS_CENTER);
-  if (config.position) gtk_window_move(win, to_int(config.position->x), to_int(config.position->y));
   gtk_window_set_decorated(win, config.decorations);
   gtk_window_set_keep_above(win, config.always_on_top);
   gtk_window_set_skip_taskbar_hint(win, config.skip_taskbar);
@@ -156,18 +213,29 @@ WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig
   g_signal_connect(widget, "destroy", G_CALLBACK(on_destroy), self);
   g_signal_connect(widget, "focus-in-event", G_CALLBACK(on_focus), self);
   g_signal_connect(widget, "focus-out-event", G_CALLBACK(on_focus), self);
-  g_signal_connect(self->native().view, "decide-policy", G_CALLBACK(on_decide_policy), self);
-  g_signal_connect(self->native().view, "load-changed", G_CALLBACK(on_load_changed), self);
-  g_signal_connect(self->native().view, "button-press-event", G_CALLBACK(on_button), self);
-  g_signal_connect(self->native().view, "button-release-event", G_CALLBACK(on_button), self);
-  connect_file_drops(*self);
+  connect_view(*self);
 
   gtk_widget_realize(widget);
   apply_functions(widget, config);
-  std::string uri = std::string(kPageOrigin) + "/" + config.url;
-  webkit_web_view_load_uri(self->native().view, uri.c_str());
+  webkit_web_view_load_uri(self->native().view, page_uri(config.url, config.label).c_str());
   if (config.visible) gtk_widget_show(widget);
   return window;
+}
+
+void take_over_window(Window& window, const WindowConfig& config) {
+  auto& native = window.native();
+  auto* win = GTK_WINDOW(native.window);
+  const std::string before = window.label();
+  window.relabel(config.label);
+  window.app().move_listeners(before, config.label);
+  // Only loaded pages are taken over: their script is running and takes the new label.
+  gtk_window_set_title(win, config.title.c_str());
+  apply_geometry(win, native.view, config);
+  const std::string label = nlohmann::json(config.label).dump();
+  std::string script = "window.__PLAVO__ && (window.__PLAVO__.label = " + label +
+                       ", window.__PLAVO__.take_over && window.__PLAVO__.take_over(" + label + "))";
+  webkit_web_view_evaluate_javascript(native.view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  if (config.visible) gtk_widget_show(native.window);
 }
 
 }  // namespace plavo_lib::framework

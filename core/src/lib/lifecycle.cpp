@@ -3,6 +3,8 @@
 #include <charconv>
 
 #include "actions/dispatch.h"
+#include "actions/selection.h"
+#include "actions/web_view_warm_up.h"
 #include "framework/log.h"
 #include "menu/menu_events.h"
 #include "shots/shots.h"
@@ -35,9 +37,13 @@ void on_window_event(framework::Window& window, framework::WindowEvent& event) {
   if (event.kind == Kind::close_requested && (label == "editor" || label == "settings")) {
     event.prevent_close();
     if (auto hidden = window.hide(); !hidden) log::target("plavo_lib").error("{}", hidden.error());
+  } else if (event.kind == Kind::page_lost && framework::App::label_kind(label) == "overlay") {
+    // An overlay without its page cannot finish the selection: it is cancelled.
+    actions::overlay_finish({settings::Selection::Cancel{}}, window, window.app());
   } else if (event.kind == Kind::destroyed) {
     if (auto id = pin_shot_id(label))
       if (auto shots = window.app().state<shots::Shots>()) shots->remove_shot(*id);
+    if (label == "thumbnail") actions::prepare_standby_pages(window.app());
   }
 }
 

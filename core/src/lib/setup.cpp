@@ -5,6 +5,7 @@
 
 #include "actions/direct_captures.h"
 #include "actions/dispatch.h"
+#include "actions/web_view_warm_up.h"
 #include "framework/log.h"
 #include "hotkeys/hotkeys.h"
 #include "lib/warm_up.h"
@@ -56,8 +57,12 @@ expected<void, std::string> setup_app(framework::App& app, const std::optional<s
   // A folder or a missing path is no file to open, and says nothing.
   std::error_code ec;
   if (first_arg && std::filesystem::is_regular_file(*first_arg, ec)) {
+    // The editor's page loads while the image is read and decoded.
+    windows::prepare_editor(app);
     if (auto opened = actions::open_image_path(app, *first_arg); !opened) log.error("{}", opened.error());
   }
+  // After the tray: the web process and the overlay pages start once the loop is at rest.
+  actions::warm_up_web_views(app);
   return {};
 }
 

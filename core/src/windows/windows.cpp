@@ -1,5 +1,6 @@
 #include "windows/windows.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -164,6 +165,29 @@ void hide_for_capture(App& app) {
     if (visible && *visible && w->hide()) hidden = true;
   }
   if (hidden) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
+
+namespace {
+
+// Built as a window of that kind (`sample` is one of its labels), under a label of its own.
+void prepare(App& app, const std::string& kind, std::string_view sample, const Rect& rect = {}) {
+  static std::atomic<std::uint64_t> next = 1;  // standby labels stay unique
+  auto config = window_config(sample, rect);
+  config.label = kind + "-standby-" + std::to_string(next++);
+  app.prepare_standby(kind, std::move(config));
+}
+
+}  // namespace
+
+void prepare_standby_windows(App& app, const std::vector<Rect>& frames) {
+  app.trim_standby("overlay", frames.size());
+  for (std::size_t i = app.standby_count("overlay"); i < frames.size(); ++i) prepare(app, "overlay", "overlay-0", frames[i]);
+  if (!app.get_window("thumbnail") && app.standby_count("thumbnail") == 0) prepare(app, "thumbnail", "thumbnail");
+  prepare_editor(app);
+}
+
+void prepare_editor(App& app) {
+  if (!app.get_window("editor") && app.standby_count("editor") == 0) prepare(app, "editor", "editor");
 }
 
 void close_overlays(App& app) {

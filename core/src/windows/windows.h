@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "framework/app.h"
 #include "framework/window.h"
@@ -31,6 +32,12 @@ WindowResult<> open_pin(App& app, std::uint32_t shot_id, const Rect& rect);
 WindowResult<> show_and_focus(Window& window);
 void hide_for_capture(App& app);
 void close_overlays(App& app);
+// Pages kept loaded, hidden and unmapped for the windows opened next, taken over when those are
+// built: one overlay per display frame (logical units; surplus ones are destroyed), the
+// thumbnail, and the editor until it has been built.
+void prepare_standby_windows(App& app, const std::vector<Rect>& frames);
+// The editor's page alone, loading from now on.
+void prepare_editor(App& app);
 
 // The thumbnail's logical frame for a display rectangle and an image aspect ratio.
 Rect thumbnail_frame(const Rect& display, double aspect);

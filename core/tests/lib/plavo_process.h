@@ -95,6 +95,9 @@ class Plavo {
 
  private:
   pid_t pid_ = -1;
+
+ public:
+  pid_t pid() const { return pid_; }
 };
 
 // Fresh folders for one test's runs of the program, named after the test.

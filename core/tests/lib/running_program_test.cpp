@@ -7,6 +7,9 @@
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
 
+#include <signal.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "framework/web_processes.h"
 #include "plavo_process.h"
 #include "settings/settings_json.h"
 #include "support/x11_props.h"
@@ -232,6 +236,52 @@ TEST_F(RunningProgram, BurstOfCapturesAreaSelectionRestAndQuitLeaveNoFault) {
   const std::string log = slurp(output);
   EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
   EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
+}
+
+}  // namespace
+
+namespace {
+
+int overlays_shown() {
+  auto ids = run_command("timeout 5 xdotool search --onlyvisible --name '^Auswahl$' 2>/dev/null");
+  return static_cast<int>(std::count(ids.begin(), ids.end(), '\n'));
+}
+
+// The real overlay pages, kept ready between selections: every press shows one overlay per
+// display, also right after the last one, after a display went away and after the web process died.
+TEST_F(RunningProgram, EveryAreaSelectionShowsItsOverlaysAndEscapeEndsIt) {
+  write_settings(known_user());
+  Plavo plavo(config, state, output);
+  ASSERT_TRUE(wait_for([&] { return !tray_icon_window().empty(); }, 20s)) << slurp(output);
+  xdotool("mousemove 500 500");
+  auto select_and_cancel = [&](int displays, const char* when) {
+    xdotool("key ctrl+shift+2");
+    EXPECT_TRUE(wait_for([&] { return overlays_shown() == displays; }, 20s)) << when << "\n" << slurp(output);
+    xdotool("key Escape");
+    EXPECT_TRUE(wait_for([&] { return overlays_shown() == 0; }, 10s)) << when;
+  };
+  select_and_cancel(2, "first");
+  select_and_cancel(2, "right after the first");
+  std::this_thread::sleep_for(1500ms);
+  select_and_cancel(2, "at rest");
+
+  struct RightMonitorBack {
+    ~RightMonitorBack() { run_command("xrandr --setmonitor PLAVO-RIGHT 1280/338x1024/270+1920+0 none 2>/dev/null"); }
+  } back;
+  run_command("xrandr --delmonitor PLAVO-RIGHT");
+  select_and_cancel(1, "one display");
+  run_command("xrandr --setmonitor PLAVO-RIGHT 1280/338x1024/270+1920+0 none");
+  select_and_cancel(2, "two displays again");
+
+  // A web process that dies under open overlays cancels the selection; the next one works.
+  xdotool("key ctrl+shift+2");
+  ASSERT_TRUE(wait_for([&] { return overlays_shown() == 2; }, 20s)) << slurp(output);
+  auto processes = plavo_test::web_processes(plavo.pid());
+  ASSERT_FALSE(processes.empty());
+  for (auto pid : processes) kill(pid, SIGKILL);
+  EXPECT_TRUE(wait_for([&] { return overlays_shown() == 0; }, 20s)) << slurp(output);
+  EXPECT_NE(slurp(output).find("[error] Webprozess des Fensters overlay-"), std::string::npos) << slurp(output);
+  select_and_cancel(2, "after the web process died");
 }
 
 }  // namespace

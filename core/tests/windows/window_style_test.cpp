@@ -69,7 +69,19 @@ class WindowStyle : public ::testing::Test {
   }
 };
 
-TEST_F(WindowStyle, EveryKindCarriesItsStyle) {
+// Built fresh, or taken over from pages kept ready: the same windows.
+class EveryKind : public WindowStyle, public ::testing::WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(WindowStyle, EveryKind, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "FromStandby" : "Fresh"; });
+
+TEST_P(EveryKind, CarriesItsStyle) {
+  if (GetParam()) {
+    w::prepare_standby_windows(app, {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}});
+    EXPECT_EQ(app.standby_count("overlay"), 2u);
+    EXPECT_EQ(app.standby_count("thumbnail"), 1u);
+    EXPECT_EQ(app.standby_count("editor"), 1u);
+    plavo_test::pump_for(1500ms);
+  }
   ASSERT_TRUE(w::show_editor(app, false));
   ASSERT_TRUE(w::show_settings_window(app));
   ASSERT_TRUE(w::show_welcome(app));
@@ -119,6 +131,9 @@ TEST_F(WindowStyle, EveryKindCarriesItsStyle) {
   };
   EXPECT_EQ(functions("settings") & (kFuncMinimize | kFuncMaximize | kFuncResize), kFuncMaximize);
   EXPECT_EQ(functions("welcome") & (kFuncMinimize | kFuncMaximize | kFuncResize), 0u);
+  if (GetParam()) {
+    EXPECT_EQ(app.standby_count("overlay") + app.standby_count("thumbnail") + app.standby_count("editor"), 1u);
+  }
 }
 
 TEST_F(WindowStyle, GetOrBuildKeepsOneWindowAndOverlaysArePhysicallyPlaced) {

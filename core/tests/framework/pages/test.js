@@ -125,6 +125,10 @@ const cases = {
     }, 0);
     return { started: true };
   },
+  async reload() {
+    setTimeout(() => location.reload(), 0);
+    return { started: true };
+  },
   async where() {
     return { href: location.href, label: plavo.label, inlineRan: !!window.inlineRan };
   },
@@ -136,6 +140,12 @@ window.runCase = async (name) => {
   } catch (error) {
     await report(name, { exception: String(error) });
   }
+};
+
+// A standby page taken over reports under its new label.
+plavo.take_over = (label) => {
+  plavo.label = label;
+  report("taken", { label });
 };
 
 report("loaded", { label: plavo.label, ipc: plavo.ipc });

@@ -10,5 +10,14 @@ async function call(command, body) {
   return { status: response.status, data: await response.json() };
 }
 
-const info = await call("overlay_info");
-await call("report", { name: "info", result: info });
+async function ask() {
+  const info = await call("overlay_info");
+  await call("report", { name: "info", result: info });
+}
+
+// A standby page taken over for a selection asks again, under its new label.
+plavo.take_over = (label) => {
+  plavo.label = label;
+  ask();
+};
+await ask();

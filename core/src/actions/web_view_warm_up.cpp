@@ -1,0 +1,34 @@
+#include "actions/web_view_warm_up.h"
+
+#include <vector>
+
+#include "capture/capture.h"
+#include "framework/log.h"
+#include "windows/windows.h"
+
+namespace plavo_lib::actions {
+namespace {
+
+std::vector<settings::Rect> display_frames() {
+  std::vector<settings::Rect> frames;
+  auto displays = capture::default_capture_source().displays();
+  if (!displays) {
+    log::target("plavo_lib::actions").warn("Bildschirme nicht lesbar, keine Auswahl vorbereitet: {}", displays.error());
+    return frames;
+  }
+  for (const auto& d : *displays) {
+    const double s = capture::divisor_of(d.scale);
+    frames.push_back({d.x / s, d.y / s, d.width / s, d.height / s});
+  }
+  return frames;
+}
+
+}  // namespace
+
+void prepare_standby_pages(framework::App& app) {
+  app.when_idle([](framework::App& on) { windows::prepare_standby_windows(on, display_frames()); });
+}
+
+void warm_up_web_views(framework::App& app) { prepare_standby_pages(app); }
+
+}  // namespace plavo_lib::actions

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "framework/app.h"
+
+// The web views' warm start, kept off every key press: the standby pages (one overlay per
+// display, thumbnail, editor) with their web processes, prepared when the main loop is at rest.
+namespace plavo_lib::actions {
+
+// Called once start-up has brought the tray up.
+void warm_up_web_views(framework::App& app);
+
+// Fresh standby pages once some were taken, for the displays there are then.
+void prepare_standby_pages(framework::App& app);
+
+}  // namespace plavo_lib::actions

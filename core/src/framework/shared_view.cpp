@@ -1,0 +1,80 @@
+// The one web process every page shares: each view is made as a related view of one kept view,
+// so a new window starts no process. Related views also share the kept view's settings and user
+// scripts, so a page learns its window's label from its address, not from a script of its own.
+
+#include <string>
+
+#include "framework/log.h"
+#include "framework/native.h"
+
+namespace plavo_lib::framework {
+namespace {
+
+spdlog::logger& logger() { return log::target("plavo_lib::framework"); }
+
+// Under Xvfb (software rendering) the overlays painted faster without accelerated compositing
+// (bench/overlay, medians of 7: 2037 ms against 2522 ms at a load of 33).
+constexpr WebKitHardwareAccelerationPolicy kAcceleration = WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
+
+std::string globals_script() {
+  const std::string ipc = nlohmann::json(std::string(kIpcEndpoint)).dump();
+  return "window.__PLAVO__ = { label: new URLSearchParams(location.search).get(\"label\") ?? \"\", ipc: " + ipc +
+         " };";
+}
+
+void on_kept_view_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer data) {
+  // The pages' own views report it and start again; they relate to a fresh kept view.
+  auto& native = static_cast<App*>(data)->native();
+  if (native.kept_view != view) return;
+  native.kept_view = nullptr;
+  g_object_unref(view);
+}
+
+WebKitWebView* make_kept_view(App& app) {
+  auto* content = webkit_user_content_manager_new();
+  const std::string source = globals_script();
+  auto* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context(app),
+                                            "user-content-manager", content, nullptr));
+  g_object_unref(content);
+  g_object_ref_sink(view);
+  // Set once here: a change on any related view would apply to all of them.
+  auto* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_hardware_acceleration_policy(settings, kAcceleration);
+  if (g_getenv("PLAVO_WEBVIEW_CONSOLE") != nullptr) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_kept_view_terminated), &app);
+  // An empty document of the own origin starts the shared process now.
+  const std::string base = std::string(kPageOrigin) + "/";
+  webkit_web_view_load_html(view, "", base.c_str());
+  logger().debug("Gemeinsamer Webprozess gestartet");
+  return view;
+}
+
+}  // namespace
+
+WebKitWebView* new_page_view(App& app) {
+  auto& native = app.native();
+  if (native.kept_view == nullptr) native.kept_view = make_kept_view(app);
+  return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", native.kept_view, nullptr));
+}
+
+void release_kept_view(App& app) {
+  auto& native = app.native();
+  if (native.kept_view == nullptr) return;
+  g_object_unref(native.kept_view);
+  native.kept_view = nullptr;
+}
+
+std::string page_uri(const std::string& page, const std::string& label) {
+  char* escaped = g_uri_escape_string(label.c_str(), nullptr, FALSE);
+  std::string uri = std::string(kPageOrigin) + "/" + page + (page.find('?') == std::string::npos ? "?" : "&") +
+                    "label=" + escaped;
+  g_free(escaped);
+  return uri;
+}
+
+}  // namespace plavo_lib::framework

@@ -1,0 +1,139 @@
+// How the framework hosts its pages in WebKitGTK on the virtual display: standby windows taken
+// over, no browser menu, no reload, and pages that survive their web process.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "framework/app.h"
+#include "framework/web_processes.h"
+#include "support/test_app.h"
+#include "support/x11_props.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using plavo_test::PageHarness;
+using plavo_test::pump_for;
+using plavo_test::pump_until;
+using plavo_test::run_command;
+
+// Viewable override-redirect windows (popup menus among them) on the screen.
+int popups() {
+  auto out = run_command(
+      "for w in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do "
+      "xwininfo -id $w -all 2>/dev/null | grep -q 'Override Redirect State: yes' && "
+      "xwininfo -id $w | grep -q 'IsViewable' && echo $w; done | wc -l");
+  return std::stoi(out);
+}
+
+class WebViewPage : public ::testing::Test {
+ protected:
+  PageHarness harness;
+  plavo_lib::framework::App& app = harness.app();
+};
+
+TEST_F(WebViewPage, AWindowBuiltAgainAfterItsLastOneWentLoadsItsPage) {
+  for (bool visible : {true, false})
+    for (int round = 0; round < 3; ++round) {
+      for (auto label : {"pin-1", "pin-2"}) {
+        plavo_lib::framework::WindowConfig config;
+        config.label = label;
+        config.visible = visible;
+        config.transparent = true;
+        config.decorations = false;
+        config.resizable = false;
+        config.size = plavo_lib::framework::LogicalSize{1280, 1024};
+        bool built = false, done = false;
+        std::thread worker([&] {
+          built = app.build_window(config).has_value();
+          done = true;
+        });
+        pump_until([&] { return done; });
+        worker.join();
+        ASSERT_TRUE(built);
+      }
+      for (auto label : {"pin-1", "pin-2"}) {
+        ASSERT_TRUE(pump_until([&] { return harness.reports(label, "loaded").size() == 1; }, 20s))
+            << label << (visible ? " shown" : " hidden") << ", round " << round;
+        harness.clear_report(label, "loaded");
+        ASSERT_TRUE(app.get_window(label)->destroy());
+      }
+      ASSERT_TRUE(pump_until([&] { return app.windows().empty(); }));
+    }
+}
+
+TEST_F(WebViewPage, AStandbyWindowIsHiddenUnlistedAndTakenOverUnderItsLabel) {
+  plavo_lib::framework::WindowConfig config;
+  config.label = "pin-standby-1";
+  config.title = "Bereit";
+  config.size = plavo_lib::framework::LogicalSize{300, 200};
+  app.prepare_standby("pin", config);
+  ASSERT_TRUE(pump_until([&] { return !harness.report("pin-standby-1", "loaded").is_null(); }));
+  pump_for(300ms);
+  EXPECT_EQ(app.standby_count("pin"), 1u);
+  EXPECT_TRUE(app.windows().empty());
+  EXPECT_EQ(run_command("xdotool search --onlyvisible --name '^Bereit$'"), "") << "a standby window is not mapped";
+
+  config.label = "pin-5";
+  config.title = "Pin";
+  config.position = plavo_lib::framework::LogicalPosition{100, 120};
+  auto taken = app.build_window(config);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(app.standby_count("pin"), 0u);
+  EXPECT_EQ(app.get_window("pin-5"), *taken);
+  ASSERT_TRUE(pump_until([&] { return !harness.report("pin-5", "taken").is_null(); }));
+  EXPECT_EQ(harness.report("pin-5", "taken"), (json{{"label", "pin-5"}}));
+  EXPECT_EQ(harness.run_case("pin-5", "where")["label"], "pin-5");
+  // A window of another kind never takes a standby page.
+  config.label = "pin-standby-2";
+  app.prepare_standby("pin", config);
+  ASSERT_TRUE(pump_until([&] { return !harness.report("pin-standby-2", "loaded").is_null(); }));
+  harness.open("thumbnail");
+  EXPECT_EQ(app.standby_count("pin"), 1u);
+  app.trim_standby("pin", 0);
+  EXPECT_EQ(app.standby_count("pin"), 0u);
+}
+
+TEST_F(WebViewPage, NoBrowserMenuAndNoKeyOrScriptReloadsThePage) {
+  auto window = harness.open("editor");
+  ASSERT_TRUE(window->show());
+  ASSERT_TRUE(window->set_focus());
+  ASSERT_TRUE(pump_until([&] { return plavo_test::x_geometry(window->x11_id()).value_or(plavo_test::XGeometry{}).viewable; }));
+  pump_for(300ms);
+  auto geometry = *plavo_test::x_geometry(window->x11_id());
+  const std::string id = std::to_string(window->x11_id());
+  const int before = popups();
+  run_command("xdotool mousemove " + std::to_string(geometry.x + 100) + " " + std::to_string(geometry.y + 100) +
+              " click 3");
+  pump_for(800ms);
+  EXPECT_EQ(popups(), before) << "a right click opened a menu";
+  run_command("xdotool key Escape");
+
+  for (auto keys : {"F5", "ctrl+r", "ctrl+shift+r", "ctrl+F5", "alt+Left", "alt+Right", "BackSpace", "XF86Reload",
+                    "XF86Back"}) {
+    run_command("xdotool windowfocus --sync " + id + " key " + keys);
+    pump_for(150ms);
+  }
+  harness.run_case("editor", "reload");
+  pump_for(1000ms);
+  EXPECT_EQ(harness.reports("editor", "loaded").size(), 1u) << "the page was loaded again";
+  EXPECT_EQ(harness.run_case("editor", "where")["href"], "plavo://localhost/index.html");
+}
+
+TEST_F(WebViewPage, EveryPageLoadsAgainWhenItsWebProcessIsKilled) {
+  for (auto label : {"pin-1", "settings"}) harness.open(label);
+  auto before = plavo_test::web_processes();
+  ASSERT_FALSE(before.empty());
+  for (auto pid : before) kill(pid, SIGKILL);
+  for (auto label : {"pin-1", "settings"})
+    EXPECT_TRUE(pump_until([&] { return harness.reports(label, "loaded").size() == 2; }, 20s)) << label;
+  // The pages answer again, from new processes.
+  for (auto label : {"pin-1", "settings"}) EXPECT_EQ(harness.run_case(label, "where")["label"], label);
+}
+
+}  // namespace
