@@ -120,7 +120,7 @@ void App::when_idle(std::function<void(App&)> work) {
 void App::prepare_standby(std::string kind, WindowConfig config) {
   call_on_main([&] {
     config.visible = false;
-    auto window = create_window(*this, config);
+    auto window = create_window(*this, config, false);
     if (!window) {
       logger().warn("Bereitschaftsfenster {} nicht gebaut: {}", config.label, window.error());
       return;

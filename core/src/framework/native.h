@@ -46,8 +46,9 @@ void release_kept_view(App& app);
 std::string page_uri(const std::string& page, const std::string& label);
 // Installs the plavo:// and ipc:// schemes on the application's web context.
 void register_schemes(App& app);
-// Builds the toplevel and its web view for `config`.
-WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig& config);
+// Builds the toplevel and its web view for `config`; a standby window is left unrealized, so that
+// the window taking it over gets its geometry as a new one.
+WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig& config, bool realize = true);
 // Gives a built window the label, title, size and position of `config` and tells its page.
 void take_over_window(Window& window, const WindowConfig& config);
 // Emits plavo://drag-* events for files dragged onto the window's web view.

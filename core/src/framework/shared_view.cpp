@@ -27,7 +27,8 @@ void on_kept_view_terminated(WebKitWebView* view, WebKitWebProcessTerminationRea
   auto& native = static_cast<App*>(data)->native();
   if (native.kept_view != view) return;
   native.kept_view = nullptr;
-  g_object_unref(view);
+  // Not inside its own signal.
+  g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer v) { g_object_unref(v); return G_SOURCE_REMOVE; }, view, nullptr);
 }
 
 WebKitWebView* make_kept_view(App& app) {
@@ -59,7 +60,8 @@ WebKitWebView* make_kept_view(App& app) {
 WebKitWebView* new_page_view(App& app) {
   auto& native = app.native();
   if (native.kept_view == nullptr) native.kept_view = make_kept_view(app);
-  return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", native.kept_view, nullptr));
+  // Unlike the bare "related-view" property, this also hands over the settings and user scripts.
+  return WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(native.kept_view));
 }
 
 void release_kept_view(App& app) {

@@ -173,7 +173,7 @@ bool is_own_page(const char* uri) {
   return u.starts_with(kPageOrigin) && u.size() > kPageOrigin.size() && u[kPageOrigin.size()] == '/';
 }
 
-WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig& config) {
+WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig& config, bool realize) {
   auto native = std::make_unique<Window::Native>();
   auto* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   auto* win = GTK_WINDOW(widget);
@@ -215,8 +215,10 @@ WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig
   g_signal_connect(widget, "focus-out-event", G_CALLBACK(on_focus), self);
   connect_view(*self);
 
-  gtk_widget_realize(widget);
-  apply_functions(widget, config);
+  if (realize) {
+    gtk_widget_realize(widget);
+    apply_functions(widget, config);
+  }
   webkit_web_view_load_uri(self->native().view, page_uri(config.url, config.label).c_str());
   if (config.visible) gtk_widget_show(widget);
   return window;
@@ -230,7 +232,10 @@ void take_over_window(Window& window, const WindowConfig& config) {
   window.app().move_listeners(before, config.label);
   // Only loaded pages are taken over: their script is running and takes the new label.
   gtk_window_set_title(win, config.title.c_str());
+  // Kept unrealized until now, the window is laid out at this size as a new one would be.
   apply_geometry(win, native.view, config);
+  gtk_widget_realize(native.window);
+  apply_functions(native.window, config);
   const std::string label = nlohmann::json(config.label).dump();
   std::string script = "window.__PLAVO__ && (window.__PLAVO__.label = " + label +
                        ", window.__PLAVO__.take_over && window.__PLAVO__.take_over(" + label + "))";

@@ -134,7 +134,7 @@ TEST_F(IpcPage, NavigationToAnotherOriginIsRefused) {
   harness.run_case("thumbnail", "navigate");
   plavo_test::pump_for(std::chrono::milliseconds(800));
   auto where = harness.run_case("thumbnail", "where");
-  EXPECT_EQ(where["href"], "plavo://localhost/index.html");
+  EXPECT_EQ(where["href"], "plavo://localhost/index.html?label=thumbnail");
 }
 
 TEST_F(IpcPage, EventsReachEveryListeningPage) {

@@ -122,18 +122,21 @@ TEST_F(WebViewPage, NoBrowserMenuAndNoKeyOrScriptReloadsThePage) {
   harness.run_case("editor", "reload");
   pump_for(1000ms);
   EXPECT_EQ(harness.reports("editor", "loaded").size(), 1u) << "the page was loaded again";
-  EXPECT_EQ(harness.run_case("editor", "where")["href"], "plavo://localhost/index.html");
+  EXPECT_EQ(harness.run_case("editor", "where")["href"], "plavo://localhost/index.html?label=editor");
 }
 
-TEST_F(WebViewPage, EveryPageLoadsAgainWhenItsWebProcessIsKilled) {
-  for (auto label : {"pin-1", "settings"}) harness.open(label);
+TEST_F(WebViewPage, AllPagesShareOneWebProcessThatIsStartedAgainWhenKilled) {
+  for (auto label : {"pin-1", "settings", "pin-2"}) harness.open(label);
   auto before = plavo_test::web_processes();
-  ASSERT_FALSE(before.empty());
+  ASSERT_EQ(before.size(), 1u) << "every page runs in the one shared web process";
   for (auto pid : before) kill(pid, SIGKILL);
-  for (auto label : {"pin-1", "settings"})
+  for (auto label : {"pin-1", "settings", "pin-2"})
     EXPECT_TRUE(pump_until([&] { return harness.reports(label, "loaded").size() == 2; }, 20s)) << label;
-  // The pages answer again, from new processes.
-  for (auto label : {"pin-1", "settings"}) EXPECT_EQ(harness.run_case(label, "where")["label"], label);
+  // The pages answer again, from one new process.
+  for (auto label : {"pin-1", "settings", "pin-2"}) EXPECT_EQ(harness.run_case(label, "where")["label"], label);
+  auto after = plavo_test::web_processes();
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_NE(after, before);
 }
 
 }  // namespace
