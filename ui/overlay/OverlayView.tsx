@@ -1,6 +1,6 @@
 // The frozen display with its shade, guides, labels and magnifier, and the pointer rules that
 // turn a drag or a click into a selection.
-import { useState, type PointerEvent } from "react";
+import { useLayoutEffect, useRef, useState, type PointerEvent } from "react";
 import type { OverlayInfo, Selection } from "../shell";
 import {
   drag_rect,
@@ -30,6 +30,13 @@ function position(event: PointerEvent): Point {
 export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
   const [pointer, setPointer] = useState<Point | null>(null);
   const [dragStart, setDragStart] = useState<Point | null>(null);
+  // The decoded image element itself is shown: another element with its address would load and
+  // decode the frame once more before the first paint.
+  const frozen = useRef<HTMLDivElement>(null);
+  useLayoutEffect(() => {
+    image.className = "frozen-image";
+    frozen.current?.replaceChildren(image);
+  }, [image]);
 
   const { mode, windows, display } = info;
   const view = { width: display.frame.width, height: display.frame.height };
@@ -61,13 +68,14 @@ export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
   return (
     <div
       className={`overlay mode-${mode}`}
-      style={{ width: view.width, height: view.height, backgroundImage: `url("${image.src}")` }}
+      style={{ width: view.width, height: view.height }}
       onPointerDown={press}
       // Mouse events, because a button pressed while another is held raises no pointerdown.
       onMouseDown={(event) => event.button !== PRIMARY_BUTTON && onFinish({ kind: "cancel" })}
       onPointerMove={(event) => setPointer(position(event))}
       onPointerUp={release}
     >
+      <div className="frozen" ref={frozen} />
       <svg className="shade" width={view.width} height={view.height}>
         <path fillRule="evenodd" d={shade_path(view, highlight)} />
         {highlight && (
