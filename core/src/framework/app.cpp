@@ -85,10 +85,14 @@ WindowResult<std::shared_ptr<Window>> App::build_window(WindowConfig config) {
     if (windows_.contains(config.label))
       return plavo_lib::unexpected("Fenster " + config.label + " existiert bereits");
     const auto kind = label_kind(config.label);
-    // Only a page that has loaded has the script running that takes the new label.
-    auto ready = std::find_if(standby_.begin(), standby_.end(), [&](const Standby& s) {
-      return s.kind == kind && s.window->alive() && s.window->native().page_loaded;
-    });
+    // A loaded page first; one still loading starts again under the new label.
+    auto of_kind = [&](bool loaded) {
+      return std::find_if(standby_.begin(), standby_.end(), [&](const Standby& s) {
+        return s.kind == kind && s.window->alive() && s.window->native().page_loaded == loaded;
+      });
+    };
+    auto ready = of_kind(true);
+    if (ready == standby_.end()) ready = of_kind(false);
     if (ready != standby_.end()) {
       auto window = ready->window;
       standby_.erase(ready);

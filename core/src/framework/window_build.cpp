@@ -230,16 +230,21 @@ void take_over_window(Window& window, const WindowConfig& config) {
   const std::string before = window.label();
   window.relabel(config.label);
   window.app().move_listeners(before, config.label);
-  // Only loaded pages are taken over: their script is running and takes the new label.
   gtk_window_set_title(win, config.title.c_str());
   // Kept unrealized until now, the window is laid out at this size as a new one would be.
   apply_geometry(win, native.view, config);
   gtk_widget_realize(native.window);
   apply_functions(native.window, config);
-  const std::string label = nlohmann::json(config.label).dump();
-  std::string script = "window.__PLAVO__ && (window.__PLAVO__.label = " + label +
-                       ", window.__PLAVO__.take_over && window.__PLAVO__.take_over(" + label + "))";
-  webkit_web_view_evaluate_javascript(native.view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  if (native.page_loaded) {
+    // The running page takes the new label.
+    const std::string label = nlohmann::json(config.label).dump();
+    std::string script = "window.__PLAVO__ && (window.__PLAVO__.label = " + label +
+                         ", window.__PLAVO__.take_over && window.__PLAVO__.take_over(" + label + "))";
+    webkit_web_view_evaluate_javascript(native.view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  } else {
+    // A page still loading may not have its script yet: it starts again at the new address.
+    webkit_web_view_load_uri(native.view, page_uri(native.page, config.label).c_str());
+  }
   if (config.visible) gtk_widget_show(native.window);
 }
 

@@ -97,6 +97,18 @@ TEST_F(WebViewPage, AStandbyWindowIsHiddenUnlistedAndTakenOverUnderItsLabel) {
   EXPECT_EQ(app.standby_count("pin"), 1u);
   app.trim_standby("pin", 0);
   EXPECT_EQ(app.standby_count("pin"), 0u);
+
+  // Taken over while its page still loads, the page starts again under the new label.
+  config.label = "pin-standby-3";
+  app.prepare_standby("pin", config);
+  config.label = "pin-6";
+  ASSERT_TRUE(app.build_window(config));
+  EXPECT_EQ(app.standby_count("pin"), 0u);
+  ASSERT_TRUE(pump_until([&] {
+    auto loaded = harness.reports("pin-6", "loaded");
+    return !loaded.empty() && loaded.back()["label"] == "pin-6";
+  }, 20s));
+  EXPECT_EQ(harness.run_case("pin-6", "where")["label"], "pin-6");
 }
 
 TEST_F(WebViewPage, NoBrowserMenuAndNoKeyOrScriptReloadsThePage) {
