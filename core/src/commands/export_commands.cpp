@@ -16,7 +16,7 @@ using settings::ExportTarget;
 ExportAnswer write_image(const capture::Image& image, double scale, const ExportTarget& target,
                          const settings::Store& store, std::span<const std::uint8_t> png = {}) {
   if (const auto* as = std::get_if<ExportTarget::SaveAs>(&target.kind)) {
-    auto written = output::export_to_path(image, scale, store.get(), as->path);
+    auto written = output::export_to_path(image, scale, store.get(), as->path, png);
     if (!written) return unexpected(output::save_error_to_string(written.error()));
     return std::filesystem::path(as->path);
   }

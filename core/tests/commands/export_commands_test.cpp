@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "capture/png_settings.h"
 #include "command_app.h"
 #include "support/dunst_history.h"
 
@@ -80,6 +81,31 @@ TEST_F(ExportCommands, SaveAsWritesTheFormatOfTheExtensionAndAnswersThePathAsSen
   ASSERT_TRUE(saved->json() && saved->json()->is_string());
   EXPECT_TRUE(plavo_test::notified({"Gespeichert", saved->json()->get<std::string>()}, std::chrono::seconds(3)));
   for (const auto& [title, body] : plavo_test::received_notifications()) EXPECT_FALSE(body.find("bild") != std::string::npos) << body;
+}
+
+TEST_F(ExportCommands, SaveAsWritesTheStoredPngUnlessADownscaleNeedsAnother) {
+  // Stored bytes from another encoder setting than the one a fresh encoding would use.
+  const auto image = image_of(png_of(16, 16));
+  const auto stored = *plavo_lib::capture::encoders::encode_png(
+      *image, {9, 0, plavo_lib::capture::encoders::PngFilter::None, 16, 512 * 1024, 1, 1});
+  ASSERT_NE(stored, png_of(16, 16));
+  const auto id = shots->insert_shot(image, 2, stored).id;
+  struct Case {
+    bool downscale;
+    std::uint32_t width;
+  };
+  for (const Case c : {Case{false, 16}, Case{true, 8}}) {
+    auto s = store->get();
+    s.downscale_on_save = c.downscale;
+    ASSERT_TRUE(store->save(s));
+    const std::string target = (home / "out" / "kopie.png").string();
+    auto answer = call("export_shot", {{"id", id}, {"target", save_as(target)}});
+    ASSERT_EQ(answer->json(), json(target)) << answer->error().value_or("");
+    const auto written = file_bytes(target);
+    EXPECT_EQ(written == stored, !c.downscale);
+    ASSERT_TRUE(image_of(written));
+    EXPECT_EQ(image_of(written)->width, c.width);
+  }
 }
 
 TEST_F(ExportCommands, SaveHonoursThePagesScaleForDownscaling) {
