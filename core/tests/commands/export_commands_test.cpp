@@ -2,8 +2,8 @@
 #include <cctype>
 #include <cstdio>
 
-#include "capture/png_settings.h"
 #include "command_app.h"
+#include "support/foreign_png.h"
 #include "support/dunst_history.h"
 
 namespace {
@@ -83,13 +83,11 @@ TEST_F(ExportCommands, SaveAsWritesTheFormatOfTheExtensionAndAnswersThePathAsSen
   for (const auto& [title, body] : plavo_test::received_notifications()) EXPECT_FALSE(body.find("bild") != std::string::npos) << body;
 }
 
-TEST_F(ExportCommands, SaveAsWritesTheStoredPngUnlessADownscaleNeedsAnother) {
-  // Stored bytes from another encoder setting than the one a fresh encoding would use.
+TEST_F(ExportCommands, SaveAsWritesTheStoredOrPostedPngUnlessADownscaleNeedsAnother) {
   const auto image = image_of(png_of(16, 16));
-  const auto stored = *plavo_lib::capture::encoders::encode_png(
-      *image, {9, 0, plavo_lib::capture::encoders::PngFilter::None, 16, 512 * 1024, 1, 1});
-  ASSERT_NE(stored, png_of(16, 16));
-  const auto id = shots->insert_shot(image, 2, stored).id;
+  const auto png = plavo_test::foreign_png(*image);
+  ASSERT_NE(png, png_of(16, 16));
+  const auto id = shots->insert_shot(image, 2, png).id;
   struct Case {
     bool downscale;
     std::uint32_t width;
@@ -98,13 +96,17 @@ TEST_F(ExportCommands, SaveAsWritesTheStoredPngUnlessADownscaleNeedsAnother) {
     auto s = store->get();
     s.downscale_on_save = c.downscale;
     ASSERT_TRUE(store->save(s));
-    const std::string target = (home / "out" / "kopie.png").string();
-    auto answer = call("export_shot", {{"id", id}, {"target", save_as(target)}});
-    ASSERT_EQ(answer->json(), json(target)) << answer->error().value_or("");
-    const auto written = file_bytes(target);
-    EXPECT_EQ(written == stored, !c.downscale);
-    ASSERT_TRUE(image_of(written));
-    EXPECT_EQ(image_of(written)->width, c.width);
+    const std::string shot_target = (home / "out" / "shot.png").string(), posted_target = (home / "out" / "posted.png").string();
+    auto answer = call("export_shot", {{"id", id}, {"target", save_as(shot_target)}});
+    ASSERT_EQ(answer->json(), json(shot_target)) << answer->error().value_or("");
+    answer = raw("export_image", png, params(2, save_as(posted_target)));
+    ASSERT_EQ(answer->json(), json(posted_target)) << answer->error().value_or("");
+    for (const auto& target : {shot_target, posted_target}) {
+      const auto written = file_bytes(target);
+      EXPECT_EQ(written == png, !c.downscale) << target;
+      ASSERT_TRUE(image_of(written)) << target;
+      EXPECT_EQ(image_of(written)->width, c.width) << target;
+    }
   }
 }
 
