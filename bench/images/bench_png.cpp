@@ -2,6 +2,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "bench_png.h"
 #include "bench_timing.h"
@@ -35,6 +36,18 @@ Encoded libpng_default(const RgbaImage& image) {
   return out;
 }
 
+// What a page's PNG decoder (libpng) spends on `png`, to RGBA8.
+double libpng_decode_ms(const Encoded& png) {
+  return median_ms(3, [&] {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+  });
+}
+
 }  // namespace
 
 void png_encode(const plavo_lib::capture::Image& frame, bool explore) {
@@ -62,16 +75,16 @@ void png_encode(const plavo_lib::capture::Image& frame, bool explore) {
   }
   using encoders::PngFilter;
   const char* filter_names[] = {"none", "sub", "up", "avg", "paeth", "adaptive"};
-  for (int level : {1, 2, 3, 4, 6})
+  for (int level : {0, 1, 2, 3, 4, 6})
     for (int strategy : {Z_DEFAULT_STRATEGY, Z_FILTERED, Z_RLE})
       for (PngFilter filter : {PngFilter::None, PngFilter::Sub, PngFilter::Up, PngFilter::Paeth, PngFilter::Adaptive}) {
         encoders::PngSettings settings = encoders::kPngSettings;
         settings.level = level, settings.strategy = strategy, settings.filter = filter;
         Encoded out;
         const double ms = median_ms(3, [&] { out = *encoders::encode_png(*frame, settings); });
-        std::printf("explore level %d strategy %d filter %-8s: %7.1f ms speedup %5.2f size ratio %.3f\n", level,
-                    strategy, filter_names[int(filter)], ms, libpng_ms / ms,
-                    double(out.size()) / double(reference.size()));
+        std::printf("explore level %d strategy %d filter %-8s: %7.1f ms speedup %5.2f size ratio %.3f libpng decode %6.1f ms\n",
+                    level, strategy, filter_names[int(filter)], ms, libpng_ms / ms,
+                    double(out.size()) / double(reference.size()), libpng_decode_ms(out));
       }
 }
 

@@ -17,6 +17,14 @@ namespace plavo_lib::actions {
 
 expected<void, std::string> deliver_capture(framework::App& app, capture::Image image, double scale,
                                             CaptureKind kind, std::optional<settings::Rect> display) {
+  // The one encoding of this capture: copied, saved and stored as it is.
+  auto png = capture::encode_image(image, false);
+  if (!png) return unexpected(capture::image_error_to_string(png.error()));
+  return deliver_capture(app, std::move(image), std::move(*png), scale, kind, display);
+}
+
+expected<void, std::string> deliver_capture(framework::App& app, capture::Image image, capture::Encoded png,
+                                            double scale, CaptureKind kind, std::optional<settings::Rect> display) {
   auto store = app.state<settings::Store>();
   auto shots = app.state<shots::Shots>();
   if (!store) return unexpected(std::string("Einstellungen nicht verfügbar"));
@@ -24,19 +32,15 @@ expected<void, std::string> deliver_capture(framework::App& app, capture::Image 
   const settings::Settings current = store->get();
   const DeliveryPlan plan = plan_delivery(kind, current);
 
-  // The one encoding of this capture: copied, saved and stored as it is.
-  auto png = capture::encode_image(image, false);
-  if (!png) return unexpected(capture::image_error_to_string(png.error()));
-
-  if (plan.copy) clipboard::copy_png_to_clipboard(image, *png);
+  if (plan.copy) clipboard::copy_png_to_clipboard(image, png);
   if (plan.save) {
-    auto saved = output::save_shot(image, scale, current, *png);
+    auto saved = output::save_shot(image, scale, current, png);
     if (!saved) return unexpected(output::save_error_to_string(saved.error()));
     if (plan.notify_saved) output::notify("Gespeichert", saved->string());
   }
 
   const std::uint32_t width = image->width, height = image->height;
-  const settings::ShotInfo info = shots->insert_shot(std::move(image), scale, std::move(*png));
+  const settings::ShotInfo info = shots->insert_shot(std::move(image), scale, std::move(png));
   shots->make_current(info.id);
 
   if (plan.show != ShowIn::None) {

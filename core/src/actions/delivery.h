@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "capture/image.h"
+#include "capture/image_ops.h"
 #include "base/expected.h"
 #include "settings/wire_records.h"
 
@@ -22,5 +22,9 @@ enum class CaptureKind { Fullscreen, Area, Window, External };
 // the thumbnail). The error is the German display text.
 expected<void, std::string> deliver_capture(framework::App& app, capture::Image image, double scale,
                                             CaptureKind kind, std::optional<settings::Rect> display = std::nullopt);
+// The same with the image's PNG already at hand (an opened PNG's own bytes), used as it is.
+expected<void, std::string> deliver_capture(framework::App& app, capture::Image image, capture::Encoded png,
+                                            double scale, CaptureKind kind,
+                                            std::optional<settings::Rect> display = std::nullopt);
 
 }  // namespace plavo_lib::actions

@@ -9,7 +9,7 @@
 
 #include "actions/delivery.h"
 #include "capture/capture.h"
-#include "capture/image_ops.h"
+#include "capture/image_open.h"
 #include "clipboard/clipboard.h"
 #include "framework/dialog.h"
 #include "base/nul_path.h"
@@ -40,6 +40,13 @@ expected<std::vector<std::uint8_t>, std::string> read_file(const std::filesystem
   return bytes;
 }
 
+// Decodes once and opens the image in the editor with the PNG its bytes give.
+expected<void, std::string> open_in_editor(framework::App& app, std::vector<std::uint8_t> bytes) {
+  auto opened = capture::open_encoded(std::move(bytes));
+  if (!opened) return unexpected(capture::image_error_to_string(opened.error()));
+  return deliver_capture(app, std::move(opened->image), std::move(opened->png), 1, CaptureKind::External);
+}
+
 }  // namespace
 
 expected<void, std::string> capture_fullscreen(framework::App& app, capture::CaptureSource& source) {
@@ -63,9 +70,7 @@ expected<void, std::string> load_clipboard_image(framework::App& app) {
     output::notify("Kein Bild", "Die Zwischenablage enthält kein Bild.");
     return {};
   }
-  auto image = capture::decode_image(*png);
-  if (!image) return unexpected(capture::image_error_to_string(image.error()));
-  return deliver_capture(app, std::move(*image), 1, CaptureKind::External);
+  return open_in_editor(app, std::move(*png));
 }
 
 expected<void, std::string> open_image_file(framework::App& app) {
@@ -84,9 +89,7 @@ expected<void, std::string> open_image_path(framework::App& app, const std::file
   if (holds_nul(path.native())) return unexpected(std::string(kNulPathText));
   auto bytes = read_file(path);
   if (!bytes) return unexpected(bytes.error());
-  auto image = capture::decode_image(*bytes);
-  if (!image) return unexpected(capture::image_error_to_string(image.error()));
-  return deliver_capture(app, std::move(*image), 1, CaptureKind::External);
+  return open_in_editor(app, std::move(*bytes));
 }
 
 }  // namespace plavo_lib::actions

@@ -76,7 +76,8 @@ expected<void, std::string> begin_selection(framework::App& app, SelectionMode m
 
   FrozenShots frozen(*shots);
   for (const capture::CapturedDisplay& display : *displays) {
-    auto png = capture::encode_image(display.image, false);
+    // Only the overlay page shows it; the chosen area is cropped from the pixels and encoded anew.
+    auto png = capture::encode_shown_png(display.image);
     if (!png) return unexpected(capture::image_error_to_string(png.error()));
     const auto info = shots->insert_shot(display.image, display.scale, std::move(*png));
     frozen.add(info.id);

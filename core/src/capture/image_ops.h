@@ -26,6 +26,9 @@ std::expected<Image, ImageError> crop_image(const Image& image, std::uint32_t x,
                                             std::uint32_t width, std::uint32_t height);
 std::expected<Image, ImageError> decode_image(std::span<const std::uint8_t> bytes);
 std::expected<Encoded, ImageError> encode_image(const Image& image, bool jpeg);
+// A PNG of a frame that is only shown in a page (an overlay's frozen screen), never saved or
+// copied: quicker to decode there, somewhat larger.
+std::expected<Encoded, ImageError> encode_shown_png(const Image& image);
 std::expected<Image, ImageError> resize_image(const Image& image, std::uint64_t width, std::uint64_t height);
 
 }  // namespace plavo_lib::capture

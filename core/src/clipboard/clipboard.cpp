@@ -17,6 +17,7 @@ spdlog::logger& logger() { return log::target("plavo_lib::clipboard::win"); }
 std::optional<std::vector<std::uint8_t>> read_clipboard_image(ClipboardComponent& component) {
   auto got = component.get_image();
   if (!got) return std::nullopt;
+  if (!got->png.empty()) return std::move(got->png);
   constexpr std::uint64_t kMaxSide = std::numeric_limits<std::uint32_t>::max();
   if (got->width > kMaxSide || got->height > kMaxSide) return std::nullopt;
   // Both sides fit in 32 bits, so width * height fits in 64; only the final * 4 can overflow.

@@ -14,7 +14,8 @@
 // towards their callers: a failure is a Warn record under plavo_lib::clipboard::win.
 namespace plavo_lib::clipboard {
 
-// PNG bytes of the clipboard's image, or nothing (silently) when there is none usable.
+// PNG bytes of the clipboard's image, or nothing (silently) when there is none usable. Offered
+// PNG bytes come as they are, unchecked; pixels of another type are encoded once.
 std::optional<std::vector<std::uint8_t>> read_clipboard_image(ClipboardComponent& component);
 std::optional<std::vector<std::uint8_t>> read_clipboard_image();
 

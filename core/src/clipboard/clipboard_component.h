@@ -10,11 +10,13 @@
 
 namespace plavo_lib::clipboard {
 
-// An image as the system clipboard hands it over: RGBA8, rows from the top.
+// An image as the system clipboard hands it over: the offered image/png bytes as they came,
+// or else RGBA8 pixels, rows from the top.
 struct ClipboardImage {
   std::uint64_t width = 0;
   std::uint64_t height = 0;
   std::vector<std::uint8_t> rgba;
+  std::vector<std::uint8_t> png;
 };
 
 // The system clipboard. Every error is a display text.

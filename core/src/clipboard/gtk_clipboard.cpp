@@ -68,7 +68,7 @@ std::expected<ClipboardImage, std::string> rgba_of(GdkPixbuf* pixbuf) {
   const auto height = static_cast<std::size_t>(gdk_pixbuf_get_height(p));
   const auto stride = static_cast<std::size_t>(gdk_pixbuf_get_rowstride(p));
   const guint8* pixels = gdk_pixbuf_read_pixels(p);
-  ClipboardImage image{width, height, std::vector<std::uint8_t>(width * height * 4)};
+  ClipboardImage image{width, height, std::vector<std::uint8_t>(width * height * 4), {}};
   for (std::size_t y = 0; y < height; ++y)
     std::copy_n(pixels + y * stride, width * 4, image.rgba.data() + y * width * 4);
   return image;
@@ -77,9 +77,19 @@ std::expected<ClipboardImage, std::string> rgba_of(GdkPixbuf* pixbuf) {
 std::expected<ClipboardImage, std::string> read_image_on_main() {
   GtkClipboard* clipboard = desktop_clipboard();
   if (clipboard == nullptr) return std::unexpected(std::string(kNoDisplay));
+  const GdkAtom png = gdk_atom_intern_static_string("image/png");
   for (GdkAtom target : readable_image_targets(clipboard)) {
     GtkSelectionData* data = gtk_clipboard_wait_for_contents(clipboard, target);
     if (data == nullptr) continue;
+    // PNG bytes are handed on undecoded: the caller decodes them once and may keep them.
+    gint length = 0;
+    const guchar* bytes = gtk_selection_data_get_data_with_length(data, &length);
+    if (target == png && bytes != nullptr && length > 0) {
+      ClipboardImage image;
+      image.png.assign(bytes, bytes + length);
+      gtk_selection_data_free(data);
+      return image;
+    }
     GdkPixbuf* pixbuf = gtk_selection_data_get_pixbuf(data);
     gtk_selection_data_free(data);
     if (pixbuf == nullptr) continue;

@@ -1,6 +1,6 @@
 #include "commands/export_commands.h"
 
-#include "capture/image_ops.h"
+#include "capture/image_open.h"
 #include "clipboard/clipboard.h"
 #include "commands/records.h"
 #include "output/notify.h"
@@ -11,12 +11,12 @@ namespace {
 
 using settings::ExportTarget;
 
-// "save" and "saveAs" of a decoded image, with its PNG when one is at hand; the settings are
+// "save" and "saveAs" of a decoded image with its PNG; the settings are
 // read only here.
 ExportAnswer write_image(const capture::Image& image, double scale, const ExportTarget& target,
-                         const settings::Store& store, std::span<const std::uint8_t> png = {}) {
+                         const settings::Store& store, std::span<const std::uint8_t> png) {
   if (const auto* as = std::get_if<ExportTarget::SaveAs>(&target.kind)) {
-    auto written = output::export_to_path(image, scale, store.get(), as->path);
+    auto written = output::export_to_path(image, scale, store.get(), as->path, png);
     if (!written) return unexpected(output::save_error_to_string(written.error()));
     return std::filesystem::path(as->path);
   }
@@ -53,9 +53,10 @@ ExportAnswer export_image(App*, std::shared_ptr<settings::Store> store, const In
     clipboard::copy_image_to_clipboard(raw->image);
     return std::nullopt;
   }
-  auto image = capture::decode_image(raw->image);
-  if (!image) return unexpected(capture::image_error_to_string(image.error()));
-  return write_image(*image, raw->params.scale, raw->params.target, *store);
+  // A posted PNG is written as it came unless the format or a downscale needs another encoding.
+  auto opened = capture::open_encoded(std::move(raw->image));
+  if (!opened) return unexpected(capture::image_error_to_string(opened.error()));
+  return write_image(opened->image, raw->params.scale, raw->params.target, *store, opened->png);
 }
 
 }  // namespace plavo_lib::commands

@@ -5,8 +5,9 @@
 namespace plavo_lib::output {
 
 void notify(Notifier& notifier, std::string_view title, std::string_view body) {
-  auto shown = notifier.show(std::string(title), std::string(body));
-  if (!shown) log::target("plavo_lib::output").warn("Benachrichtigung fehlgeschlagen: {}", shown.error());
+  notifier.show(std::string(title), std::string(body), [](const std::string& error) {
+    log::target("plavo_lib::output").warn("Benachrichtigung fehlgeschlagen: {}", error);
+  });
 }
 
 }  // namespace plavo_lib::output

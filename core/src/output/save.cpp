@@ -20,6 +20,19 @@ bool is_jpeg_extension(const std::filesystem::path& target) {
   return folded == "jpg" || folded == "jpeg";
 }
 
+// What goes into the file: the image's own PNG while it still fits (a PNG of the image as it
+// is), else a fresh encoding of `reduced` held in `encoded`.
+std::expected<std::span<const std::uint8_t>, SaveError> file_bytes(const capture::Image& image,
+                                                                   const capture::Image& reduced, bool jpeg,
+                                                                   std::span<const std::uint8_t> png,
+                                                                   capture::Encoded& encoded) {
+  if (!jpeg && !png.empty() && reduced == image) return png;
+  auto made = capture::encode_image(reduced, jpeg);
+  if (!made) return std::unexpected(SaveError::image(made.error()));
+  encoded = std::move(*made);
+  return std::span<const std::uint8_t>(encoded);
+}
+
 }  // namespace
 
 std::filesystem::path default_save_folder() {
@@ -36,25 +49,22 @@ std::expected<std::filesystem::path, SaveError> save_shot(const capture::Image& 
   if (!reduced) return std::unexpected(SaveError::image(reduced.error()));
   const bool jpeg = settings.save_format == settings::SaveFormat::Auto && looks_photographic(**reduced);
   capture::Encoded encoded;
-  std::span<const std::uint8_t> bytes = png;
-  if (jpeg || png.empty() || *reduced != image) {
-    auto made = capture::encode_image(*reduced, jpeg);
-    if (!made) return std::unexpected(SaveError::image(made.error()));
-    encoded = std::move(*made);
-    bytes = encoded;
-  }
+  auto bytes = file_bytes(image, *reduced, jpeg, png, encoded);
+  if (!bytes) return std::unexpected(bytes.error());
   const std::filesystem::path folder = settings.save_folder.value_or(default_save_folder());
-  auto written = write_unique_file(folder, bytes, jpeg ? "jpg" : "png");
+  auto written = write_unique_file(folder, *bytes, jpeg ? "jpg" : "png");
   if (!written) return std::unexpected(SaveError::io(written.error()));
   return *written;
 }
 
 std::expected<void, SaveError> export_to_path(const capture::Image& image, double scale,
-                                              const settings::Settings& settings, const std::filesystem::path& target) {
+                                              const settings::Settings& settings, const std::filesystem::path& target,
+                                              std::span<const std::uint8_t> png) {
   auto reduced = downscale_for_save(image, scale, settings.downscale_on_save);
   if (!reduced) return std::unexpected(SaveError::image(reduced.error()));
-  auto bytes = capture::encode_image(*reduced, is_jpeg_extension(target));
-  if (!bytes) return std::unexpected(SaveError::image(bytes.error()));
+  capture::Encoded encoded;
+  auto bytes = file_bytes(image, *reduced, is_jpeg_extension(target), png, encoded);
+  if (!bytes) return std::unexpected(bytes.error());
   if (auto ec = replace_file(target, *bytes)) return std::unexpected(SaveError::io(ec));
   return {};
 }

@@ -24,8 +24,10 @@ std::expected<std::filesystem::path, SaveError> save_shot(const capture::Image& 
                                                           std::span<const std::uint8_t> png = {});
 
 // Writes to `target`, replacing what is there: JPEG for a .jpg/.jpeg extension in any case,
-// PNG otherwise. The folder is not created. Reads the settings copy's downscale switch.
+// PNG otherwise. The folder is not created. Reads the settings copy's downscale switch. `png`
+// as for save_shot.
 std::expected<void, SaveError> export_to_path(const capture::Image& image, double scale,
-                                              const settings::Settings& settings, const std::filesystem::path& target);
+                                              const settings::Settings& settings, const std::filesystem::path& target,
+                                              std::span<const std::uint8_t> png = {});
 
 }  // namespace plavo_lib::output

@@ -2,8 +2,9 @@
 
 #include <libnotify/notify.h>
 
+#include <expected>
 #include <functional>
-#include <future>
+#include <string>
 #include <thread>
 
 namespace plavo_lib::platform {
@@ -64,11 +65,10 @@ LibnotifyNotifier::LibnotifyNotifier() : thread_(std::make_unique<Thread>()) {}
 
 LibnotifyNotifier::~LibnotifyNotifier() = default;
 
-Shown LibnotifyNotifier::show(const std::string& title, const std::string& body) {
-  std::promise<Shown> answer;
-  auto shown = answer.get_future();
-  thread_->run([&] { answer.set_value(show_here(title, body)); });
-  return shown.get();
+void LibnotifyNotifier::show(std::string title, std::string body, std::function<void(const std::string&)> failed) {
+  thread_->run([title = std::move(title), body = std::move(body), failed = std::move(failed)] {
+    if (auto shown = show_here(title, body); !shown) failed(shown.error());
+  });
 }
 
 }  // namespace plavo_lib::platform

@@ -16,8 +16,8 @@ class LibnotifyNotifier final : public output::Notifier {
   LibnotifyNotifier(const LibnotifyNotifier&) = delete;
   LibnotifyNotifier& operator=(const LibnotifyNotifier&) = delete;
 
-  // Waits until the notification thread has shown it.
-  std::expected<void, std::string> show(const std::string& title, const std::string& body) override;
+  // Queues it for the notification thread, which shows it and reports a failure there.
+  void show(std::string title, std::string body, std::function<void(const std::string&)> failed) override;
 
  private:
   struct Thread;

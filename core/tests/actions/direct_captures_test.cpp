@@ -1,5 +1,6 @@
 // The captures that need no selection and the action dispatch, on the virtual desktop.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <signal.h>
 #include <spawn.h>
@@ -15,6 +16,7 @@
 #include "capture/fake_capture_source.h"
 #include "capture/image_ops.h"
 #include "session_fixture.h"
+#include "support/foreign_png.h"
 #include "windows/windows.h"
 
 namespace {
@@ -32,11 +34,18 @@ class DirectCapture : public plavo_test::ActionSession {
       return c && c->id == id;
     });
   }
+  // The image as another program wrote it, so that kept and re-encoded bytes differ.
   fs::path png_file(const plavo_lib::capture::Image& image) {
-    auto path = folder.path() / "bild.png";
-    auto png = plavo_lib::capture::encode_image(image, false);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), png->size());
+    return bytes_file(plavo_test::foreign_png(*image), "bild.png");
+  }
+  fs::path bytes_file(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+    auto path = folder.path() / name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return path;
+  }
+  std::vector<std::uint8_t> file_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   // Keys typed into the file dialog as a user would, while the main loop runs it.
   void type_into_dialog(const std::string& keys) {
@@ -109,7 +118,8 @@ TEST_F(DirectCapture, AFailingCaptureIsLoggedAndNotifiedOnce) {
 TEST_F(DirectCapture, ClipboardImageOpensInTheEditorAtScaleOne) {
   set_after_capture(false, true, true);
   auto image = plavo_test::solid_image(50, 40, 200, 10, 90);
-  XclipSource source("image/png", png_file(image).string());
+  const fs::path offered = png_file(image);
+  XclipSource source("image/png", offered.string());
 
   dispatch_action(app, Action::LoadClipboard);
 
@@ -117,6 +127,7 @@ TEST_F(DirectCapture, ClipboardImageOpensInTheEditorAtScaleOne) {
   auto [got, scale] = *shots->shot_image(1);
   EXPECT_EQ(got->pixels, image->pixels);
   EXPECT_EQ(scale, 1);
+  EXPECT_EQ(*shots->shot_png_bytes(1), file_bytes(offered)) << "the offered PNG is kept as it came";
   EXPECT_TRUE(wait_for([] { return plavo_test::window_shown("Plavo"); }));
   EXPECT_TRUE(fs::is_empty(saves()));
   EXPECT_TRUE(plavo_test::notifications().empty());
@@ -137,6 +148,13 @@ TEST_F(DirectCapture, OpenImagePathReadsDecodesOrSaysWhy) {
   fs::create_directories(folder.path() / "Ordner");
   std::ofstream(folder.path() / "text.png") << "kein Bild";
   std::ofstream(folder.path() / "leer.png");
+  const auto plain = file_bytes(png_file(plavo_test::solid_image(7, 5, 1, 2, 3)));
+  const auto cut = bytes_file({plain.begin(), plain.begin() + 40}, "kurz.png");
+  auto huge = plain;  // the header claims 70000 x 70000 pixels, checksum mended
+  for (std::size_t at : {16u, 20u}) huge[at] = 0, huge[at + 1] = 1, huge[at + 2] = 0x11, huge[at + 3] = 0x70;
+  const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, huge.data() + 12, 17));
+  for (int i = 0; i < 4; ++i) huge[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+  const auto oversized = bytes_file(huge, "riesig.png");
   const struct {
     fs::path path;
     std::string error;
@@ -145,6 +163,8 @@ TEST_F(DirectCapture, OpenImagePathReadsDecodesOrSaysWhy) {
       {folder.path() / "Ordner", "Is a directory"},
       {folder.path() / "text.png", "Datei ist kein lesbares Bild"},
       {folder.path() / "leer.png", "Datei ist kein lesbares Bild"},
+      {cut, "Datei ist kein lesbares Bild"},
+      {oversized, "Datei ist kein lesbares Bild"},
       // Cut at its NUL the path would name another file.
       {(folder.path() / "text.png").string() + std::string("\0.jpg", 5), "Pfad enthält ein Nullzeichen"},
   };
@@ -157,10 +177,12 @@ TEST_F(DirectCapture, OpenImagePathReadsDecodesOrSaysWhy) {
 
   set_after_capture(false, true, true);
   auto image = plavo_test::solid_image(7, 5, 1, 2, 3);
-  ASSERT_TRUE(plavo_lib::actions::open_image_path(app, png_file(image)));
+  const fs::path opened = png_file(image);
+  ASSERT_TRUE(plavo_lib::actions::open_image_path(app, opened));
   auto [got, scale] = *shots->shot_image(1);
   EXPECT_EQ(got->pixels, image->pixels);
   EXPECT_EQ(scale, 1);
+  EXPECT_EQ(*shots->shot_png_bytes(1), file_bytes(opened)) << "the opened PNG is kept as it came";
   EXPECT_TRUE(wait_for([] { return plavo_test::window_shown("Plavo"); }));
   EXPECT_TRUE(fs::is_empty(saves()));
 }

@@ -57,7 +57,7 @@ TEST(ReadClipboardImage, SizesThatDoNotMatchTheBytesGiveNothingSilently) {
     ScriptedClipboardFake clipboard;
     std::vector<std::uint8_t> rgba(c.bytes);
     for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>(i * 7);
-    clipboard.image = cb::ClipboardImage{c.width, c.height, rgba};
+    clipboard.image = cb::ClipboardImage{c.width, c.height, rgba, {}};
     const auto png = cb::read_clipboard_image(clipboard);
     ASSERT_EQ(png.has_value(), c.image) << c.what;
     if (!png) continue;

@@ -11,6 +11,7 @@
 #include "support/temp_folder.h"
 #include "capture/image_ops.h"
 #include "clipboard/clipboard.h"
+#include "support/foreign_png.h"
 #include "framework/main_thread.h"
 #include "test_clipboard_manager.h"
 #include "x_tools.h"
@@ -104,11 +105,12 @@ TEST_F(Clipboard, ReadsAnImageThatAnotherProgramOffers) {
   };
   for (const Case c : {Case{"image/png", false}, Case{"image/jpeg", true}}) {
     const Image image = varied(45, 30);
-    const auto encoded = *plavo_lib::capture::encode_image(image, c.jpeg);
+    const auto encoded = c.jpeg ? *plavo_lib::capture::encode_image(image, true) : plavo_test::foreign_png(*image);
     XclipSource source(c.target, file_with(encoded, "offered"));
     const auto png = cb::read_clipboard_image();
     ASSERT_TRUE(png.has_value()) << c.target;
     ASSERT_TRUE(png->size() > 8 && (*png)[1] == 'P') << "PNG signature";
+    EXPECT_EQ(*png == encoded, !c.jpeg) << "offered PNG bytes come as they are";
     const Image got = decoded(*png);
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(got->width, 45u);

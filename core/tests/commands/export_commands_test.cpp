@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "command_app.h"
+#include "support/foreign_png.h"
 #include "support/dunst_history.h"
 
 namespace {
@@ -80,6 +81,33 @@ TEST_F(ExportCommands, SaveAsWritesTheFormatOfTheExtensionAndAnswersThePathAsSen
   ASSERT_TRUE(saved->json() && saved->json()->is_string());
   EXPECT_TRUE(plavo_test::notified({"Gespeichert", saved->json()->get<std::string>()}, std::chrono::seconds(3)));
   for (const auto& [title, body] : plavo_test::received_notifications()) EXPECT_FALSE(body.find("bild") != std::string::npos) << body;
+}
+
+TEST_F(ExportCommands, SaveAsWritesTheStoredOrPostedPngUnlessADownscaleNeedsAnother) {
+  const auto image = image_of(png_of(16, 16));
+  const auto png = plavo_test::foreign_png(*image);
+  ASSERT_NE(png, png_of(16, 16));
+  const auto id = shots->insert_shot(image, 2, png).id;
+  struct Case {
+    bool downscale;
+    std::uint32_t width;
+  };
+  for (const Case c : {Case{false, 16}, Case{true, 8}}) {
+    auto s = store->get();
+    s.downscale_on_save = c.downscale;
+    ASSERT_TRUE(store->save(s));
+    const std::string shot_target = (home / "out" / "shot.png").string(), posted_target = (home / "out" / "posted.png").string();
+    auto answer = call("export_shot", {{"id", id}, {"target", save_as(shot_target)}});
+    ASSERT_EQ(answer->json(), json(shot_target)) << answer->error().value_or("");
+    answer = raw("export_image", png, params(2, save_as(posted_target)));
+    ASSERT_EQ(answer->json(), json(posted_target)) << answer->error().value_or("");
+    for (const auto& target : {shot_target, posted_target}) {
+      const auto written = file_bytes(target);
+      EXPECT_EQ(written == png, !c.downscale) << target;
+      ASSERT_TRUE(image_of(written)) << target;
+      EXPECT_EQ(image_of(written)->width, c.width) << target;
+    }
+  }
 }
 
 TEST_F(ExportCommands, SaveHonoursThePagesScaleForDownscaling) {

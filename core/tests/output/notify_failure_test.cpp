@@ -5,6 +5,7 @@
 
 #include "log_capture.h"
 #include "output/notify.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -12,6 +13,9 @@ TEST(Notify, UnreachableServerLeavesOnlyAWarnRecord) {
   setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/plavo-bus", 1);
   LogCapture log;
   plavo_lib::output::notify("Gespeichert", "/tmp/x.png");
+  // The failure is reported by the notification thread once the bus has refused.
+  ASSERT_TRUE(plavo_test::wait_for([&] { return !log.records().empty(); }, std::chrono::seconds(10)));
+  plavo_test::pump_for(std::chrono::milliseconds(200));
   const auto records = log.records();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_TRUE(records[0].starts_with("plavo_lib::output|warning|Benachrichtigung fehlgeschlagen: ")) << records[0];

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <glib.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "output/notify.h"
 #include "support/dunst_history.h"
 #include "support/temp_folder.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -32,6 +34,40 @@ TEST(Notify, TitleAndBodyReachTheNotificationServerFromAnyThread) {
   threads.clear();
   for (int i = 0; i < 6; ++i)
     EXPECT_TRUE(plavo_test::notified({"Aufnahme fehlgeschlagen", "Fehler " + std::to_string(i)})) << i;
+  EXPECT_TRUE(log.records().empty());
+}
+
+// The process that owns the notification service on the session bus.
+pid_t notification_server() {
+  FILE* out = popen("dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus "
+                    "org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.Notifications 2>/dev/null",
+                    "r");
+  if (out == nullptr) return -1;
+  unsigned pid = 0;
+  const int read = std::fscanf(out, " uint32 %u", &pid);
+  pclose(out);
+  return read == 1 ? static_cast<pid_t>(pid) : -1;
+}
+
+// A capture that announces its file goes on while the server is busy: each one that waited
+// for the server kept its frames.
+TEST(Notify, AServerThatDoesNotAnswerDoesNotHoldTheCaller) {
+  LogCapture log;
+  plavo_lib::output::notify("Gespeichert", "vorher");
+  ASSERT_TRUE(plavo_test::notified({"Gespeichert", "vorher"}));
+  const pid_t server = notification_server();
+  ASSERT_GT(server, 0);
+  ASSERT_EQ(kill(server, SIGSTOP), 0);
+  std::atomic<bool> returned = false;
+  std::jthread caller([&] {
+    plavo_lib::output::notify("Gespeichert", "angehalten");
+    returned = true;
+  });
+  // Well below the bus's 25 s call timeout, after which a waiting call would also return.
+  const bool went_on = plavo_test::wait_for([&] { return returned.load(); }, std::chrono::seconds(5));
+  kill(server, SIGCONT);
+  EXPECT_TRUE(went_on);
+  EXPECT_TRUE(plavo_test::notified({"Gespeichert", "angehalten"}, std::chrono::seconds(20)));
   EXPECT_TRUE(log.records().empty());
 }
 
@@ -79,22 +115,36 @@ TEST(Notify, ThousandFromEightThreadsWhileTheServerClosesThem) {
         plavo_lib::output::notify("Aufnahme fehlgeschlagen", "Fehler " + std::to_string(t) + "-" + std::to_string(i));
       --senders_left;
     });
+  // The senders only queue their notifications; the server closes them until all have arrived.
+  std::set<std::string> bodies;
+  const auto all_arrived = [&] {
+    for (auto& [title, body] : plavo_test::received_notifications())
+      if (title == "Aufnahme fehlgeschlagen") bodies.insert(body);
+    if (senders_left > 0) return false;
+    for (int t = 0; t < 8; ++t)
+      for (int i = 0; i < 125; ++i)
+        if (!bodies.contains("Fehler " + std::to_string(t) + "-" + std::to_string(i))) return false;
+    return true;
+  };
+  std::atomic<bool> arrived = false;
   std::jthread closer([&] {
-    while (senders_left > 0) {
+    while (!arrived) {
       std::system("dunstctl close-all >/dev/null 2>&1");
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   });
-  while (senders_left > 0) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  for (auto checked = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() < limit;) {
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (std::chrono::steady_clock::now() - checked < std::chrono::milliseconds(500)) continue;
+    checked = std::chrono::steady_clock::now();
+    if (all_arrived()) break;
   }
+  arrived = true;
   threads.clear();
   closer.join();
-  std::set<std::string> bodies;
-  for (auto& [title, body] : plavo_test::received_notifications())
-    if (title == "Aufnahme fehlgeschlagen") bodies.insert(body);
   plavo_test::pump_for(std::chrono::milliseconds(500));
   const std::string written = errors.text();
   EXPECT_EQ(written.find("NOTIFY_IS_NOTIFICATION"), std::string::npos) << written;
