@@ -25,10 +25,12 @@ std::vector<settings::Rect> display_frames() {
 
 }  // namespace
 
-void prepare_standby_pages(framework::App& app) {
-  app.when_idle([](framework::App& on) { windows::prepare_standby_windows(on, display_frames()); });
+void prepare_standby_pages(framework::App& app, unsigned delay_ms) {
+  app.when_idle([](framework::App& on) { windows::prepare_standby_windows(on, display_frames()); }, delay_ms);
 }
 
-void warm_up_web_views(framework::App& app) { prepare_standby_pages(app); }
+// The tray host and the desktop have the moments after the start to themselves: the web
+// engine's start holds the main loop for a while.
+void warm_up_web_views(framework::App& app) { prepare_standby_pages(app, 1000); }
 
 }  // namespace plavo_lib::actions

@@ -10,6 +10,6 @@ namespace plavo_lib::actions {
 void warm_up_web_views(framework::App& app);
 
 // Fresh standby pages once some were taken, for the displays there are then.
-void prepare_standby_pages(framework::App& app);
+void prepare_standby_pages(framework::App& app, unsigned delay_ms = 0);
 
 }  // namespace plavo_lib::actions

@@ -114,11 +114,15 @@ std::string_view App::label_kind(std::string_view label) {
   return number ? label.substr(0, dash) : label;
 }
 
-void App::when_idle(std::function<void(App&)> work) {
+void App::when_idle(std::function<void(App&)> work, unsigned delay_ms) {
   // Work that comes due while or after the application is torn down is dropped.
-  post_when_idle([this, life = std::weak_ptr<int>(life_), work = std::move(work)] {
+  auto guarded = [this, life = std::weak_ptr<int>(life_), work = std::move(work)] {
     if (life.lock()) work(*this);
-  });
+  };
+  if (delay_ms == 0)
+    post_when_idle(std::move(guarded));
+  else
+    post_when_idle_after(delay_ms, std::move(guarded));
 }
 
 void App::prepare_standby(std::string kind, WindowConfig config) {

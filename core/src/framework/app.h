@@ -69,8 +69,8 @@ class App {
   // kind is taken over instead when there is one.
   WindowResult<std::shared_ptr<Window>> build_window(WindowConfig config);
 
-  // Runs `work` on the main loop once nothing else is waiting there.
-  void when_idle(std::function<void(App&)> work);
+  // Runs `work` on the main loop once nothing else is waiting there, not before `delay_ms`.
+  void when_idle(std::function<void(App&)> work, unsigned delay_ms = 0);
   // Builds a hidden, unmapped window from `config` (its label a standby label such as
   // "overlay-standby-1") whose page loads now, kept for the next build_window of a label of kind
   // `kind` ("overlay" for "overlay-3"). It is in no window list until then.

@@ -42,4 +42,15 @@ void post_later(std::function<void()> work) { add_idle(G_PRIORITY_DEFAULT, std::
 
 void post_when_idle(std::function<void()> work) { add_idle(G_PRIORITY_LOW, std::move(work)); }
 
+void post_when_idle_after(unsigned milliseconds, std::function<void()> work) {
+  auto* boxed = new std::function<void()>(std::move(work));
+  g_timeout_add_full(
+      G_PRIORITY_LOW, milliseconds,
+      [](gpointer data) -> gboolean {
+        post_when_idle(std::move(*static_cast<std::function<void()>*>(data)));
+        return G_SOURCE_REMOVE;
+      },
+      boxed, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
 }  // namespace plavo_lib::framework

@@ -20,6 +20,9 @@ void post_later(std::function<void()> work);
 // Queues `work` to the main loop below every other source: it runs once nothing else is waiting.
 void post_when_idle(std::function<void()> work);
 
+// Queues `work` to the main loop once `milliseconds` have passed, then once nothing else waits.
+void post_when_idle_after(unsigned milliseconds, std::function<void()> work);
+
 // Runs `work` on the main loop and waits for its result.
 template <typename F>
 auto call_on_main(F&& work) -> std::invoke_result_t<F> {
