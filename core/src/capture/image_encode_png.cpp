@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "capture/image_encoders.h"
@@ -100,7 +101,10 @@ void choose_and_filter(const PngSettings& settings, const std::uint8_t* row, con
 
 struct Strip {
   std::uint32_t first_row = 0, last_row = 0;
-  std::vector<std::uint8_t> deflated;
+  // Left uninitialised: the bound is about the size of the raw rows, and zeroing it (and faulting
+  // in every page of it) cost more than the compression itself.
+  std::unique_ptr<std::uint8_t[]> deflated;
+  std::size_t deflated_size = 0;
   uLong adler = 1;
   std::size_t filtered_size = 0;
   bool ok = false;
@@ -128,9 +132,10 @@ void encode_strip(const PngSettings& settings, const RgbaImage& image, Strip& st
 
   const std::size_t rows = strip.last_row - strip.first_row;
   strip.filtered_size = (n + 1) * rows;
-  strip.deflated.resize(deflateBound(&z, strip.filtered_size) + 64);
-  z.next_out = strip.deflated.data();
-  z.avail_out = static_cast<uInt>(strip.deflated.size());
+  const std::size_t bound = deflateBound(&z, strip.filtered_size) + 64;
+  strip.deflated = std::make_unique_for_overwrite<std::uint8_t[]>(bound);
+  z.next_out = strip.deflated.get();
+  z.avail_out = static_cast<uInt>(bound);
   bool ok = true;
   for (std::uint32_t y = strip.first_row; y < strip.last_row && ok; ++y) {
     filter(y, filtered.data());
@@ -142,7 +147,7 @@ void encode_strip(const PngSettings& settings, const RgbaImage& image, Strip& st
     ok = z.avail_in == 0 && (flush == Z_FINISH ? result == Z_STREAM_END : result == Z_OK);
   }
   strip.ok = ok;
-  strip.deflated.resize(z.total_out);
+  strip.deflated_size = z.total_out;
   deflateEnd(&z);
 }
 
@@ -194,7 +199,7 @@ std::optional<Encoded> encode_png(const RgbaImage& image, const PngSettings& set
   std::size_t total = 0;
   for (const Strip& s : strips) {
     adler = adler32_combine(adler, s.adler, static_cast<z_off_t>(s.filtered_size));
-    total += s.deflated.size();
+    total += s.deflated_size;
   }
 
   Encoded out;
@@ -216,7 +221,7 @@ std::optional<Encoded> encode_png(const RgbaImage& image, const PngSettings& set
     const Strip& s = strips[i];
     put_chunk(out, "IDAT",
               {{zlib_header, i == 0 ? sizeof zlib_header : 0},
-               {s.deflated.data(), s.deflated.size()},
+               {s.deflated.get(), s.deflated_size},
                {trailer, i + 1 == count ? sizeof trailer : 0}});
   }
   put_chunk(out, "IEND", {});
