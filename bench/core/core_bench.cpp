@@ -348,7 +348,7 @@ plavo_lib::capture::Image paragraph(std::uint32_t width, std::uint32_t height) {
                               "Am Ende steht der Text in der Zwischenablage.' -depth 8 rgba:-";
   auto pixels = run_output(command);
   if (pixels.size() != std::size_t{width} * height * 4) fail("convert did not draw the paragraph");
-  return plavo_lib::capture::make_image(width, height, std::move(pixels));
+  return plavo_lib::capture::make_image(width, height, plavo_lib::capture::Pixels(pixels.begin(), pixels.end()));
 }
 
 int run_ocr(const std::string& alone) {

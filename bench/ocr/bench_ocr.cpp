@@ -36,7 +36,7 @@ std::pair<double, double> median_ms(int runs, const std::function<void()>& first
 
 int main() {
   using namespace plavo_lib::ocr;
-  const RgbaImage screen{1920, 1080, std::vector<std::uint8_t>(std::size_t{1920} * 1080 * 4, 255)};
+  const RgbaImage screen{1920, 1080, plavo_lib::capture::Pixels(std::size_t{1920} * 1080 * 4, 255)};
   const auto [search, grey] = median_ms(
       9, [&] { (void)find_qr_grids(prepare_qr_image(1920, 1080, screen.pixels)); },
       [&] { (void)prepare_qr_image(1920, 1080, screen.pixels); });

@@ -20,7 +20,7 @@ using plavo_lib::capture::Image;
 
 // Window-like content: a desktop colour, panels, title bars and rows of "text" strokes.
 Image screen_like(std::uint32_t width, std::uint32_t height) {
-  std::vector<std::uint8_t> px(std::size_t{width} * height * 4);
+  plavo_lib::capture::Pixels px(std::size_t{width} * height * 4, 0);
   std::mt19937 random(1);
   auto next = [&](std::uint32_t below) { return static_cast<std::uint32_t>(random() % below); };
   auto put = [&](std::uint32_t x, std::uint32_t y, std::uint32_t rgb) {

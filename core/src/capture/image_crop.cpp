@@ -16,7 +16,7 @@ std::expected<Image, ImageError> crop_image(const Image& image, std::uint32_t x,
 
   const std::size_t src_stride = std::size_t{image->width} * 4;
   const std::size_t row_bytes = std::size_t{w} * 4;
-  std::vector<std::uint8_t> pixels(row_bytes * h);
+  Pixels pixels(row_bytes * h);
   const std::uint8_t* src = image->pixels.data() + std::size_t{top} * src_stride + std::size_t{left} * 4;
   for (std::uint32_t row = 0; row < h; ++row) {
     std::memcpy(pixels.data() + row * row_bytes, src + row * src_stride, row_bytes);

@@ -54,7 +54,7 @@ std::optional<Image> decode_bmp(Bytes bytes) {
       stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4), stbi_image_free);
   if (!decoded) return std::nullopt;
   const std::size_t size = std::size_t(width) * height * 4;
-  std::vector<std::uint8_t> pixels(decoded.get(), decoded.get() + size);
+  Pixels pixels(decoded.get(), decoded.get() + size);
   return make_image(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), std::move(pixels));
 }
 

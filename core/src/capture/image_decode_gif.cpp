@@ -67,7 +67,7 @@ std::optional<Image> decode_gif(Bytes bytes) {
   const ColorMapObject* colours = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
   if (!colours || !colours->Colors) return std::nullopt;
 
-  std::vector<std::uint8_t> pixels(width * height * 4, 0);
+  Pixels pixels(width * height * 4, 0);
   std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
   auto put_row = [&](int row) {
     std::uint8_t* out = pixels.data() + ((std::size_t(frame.Top) + row) * width + frame.Left) * 4;

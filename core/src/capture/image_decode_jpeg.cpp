@@ -46,7 +46,7 @@ std::optional<Image> decode_jpeg(Bytes bytes) {
 
   // Four-channel JPEGs are ink amounts, stored inverted as Adobe's programs write them.
   const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
-  std::vector<std::uint8_t> pixels(std::size_t(width) * height * 4);
+  Pixels pixels(std::size_t(width) * height * 4);
   if (tjDecompress2(tj.get(), data, size, pixels.data(), width, 0, height, cmyk ? TJPF_CMYK : TJPF_RGBA, 0) != 0 &&
       !decoded_whole(tj.get(), bytes))
     return std::nullopt;

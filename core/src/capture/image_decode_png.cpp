@@ -32,7 +32,7 @@ std::optional<Image> decode_png(Bytes bytes) {
   if (spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size) != 0 ||
       size != std::size_t{ihdr.width} * ihdr.height * 4)
     return std::nullopt;
-  std::vector<std::uint8_t> pixels(size);
+  Pixels pixels(size);
   if (spng_decode_image(ctx.get(), pixels.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0)
     return std::nullopt;
   return make_image(ihdr.width, ihdr.height, std::move(pixels));

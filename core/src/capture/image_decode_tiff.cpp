@@ -73,7 +73,8 @@ std::optional<Image> decode_tiff(Bytes bytes) {
   if (!TIFFRGBAImageOK(tif.get(), message)) return std::nullopt;
 
   // The RGBA reader packs R in the lowest byte, which on this little-endian target is RGBA8 in memory.
-  std::vector<std::uint8_t> pixels(std::size_t{width} * height * 4);
+  // Zeroed: the reader goes on past damaged strips and leaves their rows unwritten.
+  Pixels pixels(std::size_t{width} * height * 4, 0);
   static_assert(std::endian::native == std::endian::little);
   if (!TIFFReadRGBAImageOriented(tif.get(), width, height, reinterpret_cast<std::uint32_t*>(pixels.data()),
                                  ORIENTATION_TOPLEFT, 0))

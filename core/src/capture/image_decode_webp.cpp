@@ -15,7 +15,7 @@ struct AnimDecoderFree {
 };
 
 // An animation gives its first frame, drawn on the canvas.
-bool decode_first_frame(Bytes bytes, std::vector<std::uint8_t>& pixels) {
+bool decode_first_frame(Bytes bytes, Pixels& pixels) {
   WebPAnimDecoderOptions options;
   if (!WebPAnimDecoderOptionsInit(&options)) return false;
   options.color_mode = MODE_RGBA;
@@ -41,7 +41,7 @@ std::optional<Image> decode_webp(Bytes bytes) {
   if (WebPGetFeatures(bytes.data(), bytes.size(), &features) != VP8_STATUS_OK) return std::nullopt;
   const int width = features.width, height = features.height;
   if (width <= 0 || height <= 0 || !fits_image_limit(width, height)) return std::nullopt;
-  std::vector<std::uint8_t> pixels(std::size_t(width) * height * 4);
+  Pixels pixels(std::size_t(width) * height * 4);
   if (features.has_animation) {
     if (!decode_first_frame(bytes, pixels)) return std::nullopt;
   } else if (!WebPDecodeRGBAInto(bytes.data(), bytes.size(), pixels.data(), pixels.size(), width * 4)) {

@@ -35,7 +35,7 @@ using PixmanImage = std::unique_ptr<pixman_image_t, ImageUnref>;
 struct Plane {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  std::vector<std::uint8_t> pixels;
+  Pixels pixels;
   std::size_t stride() const { return std::size_t{width} * 4; }
 };
 

@@ -15,7 +15,7 @@ namespace plavo_lib::clipboard {
 struct ClipboardImage {
   std::uint64_t width = 0;
   std::uint64_t height = 0;
-  std::vector<std::uint8_t> rgba;
+  capture::Pixels rgba;
   std::vector<std::uint8_t> png;
 };
 

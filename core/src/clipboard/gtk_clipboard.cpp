@@ -68,7 +68,7 @@ std::expected<ClipboardImage, std::string> rgba_of(GdkPixbuf* pixbuf) {
   const auto height = static_cast<std::size_t>(gdk_pixbuf_get_height(p));
   const auto stride = static_cast<std::size_t>(gdk_pixbuf_get_rowstride(p));
   const guint8* pixels = gdk_pixbuf_read_pixels(p);
-  ClipboardImage image{width, height, std::vector<std::uint8_t>(width * height * 4), {}};
+  ClipboardImage image{width, height, capture::Pixels(width * height * 4), {}};
   for (std::size_t y = 0; y < height; ++y)
     std::copy_n(pixels + y * stride, width * 4, image.rgba.data() + y * width * 4);
   return image;

@@ -34,6 +34,7 @@ struct Window::Native {
   double drag_x = 0, drag_y = 0;
   // Where the primary button went down on the page, in root coordinates, while it is held.
   std::optional<std::pair<double, double>> primary_press;
+  int size_corrections = 0;  // how often a fixed size may still be asked for again
 };
 
 // The application's web context, made on the first call (main thread only).

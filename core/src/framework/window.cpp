@@ -75,7 +75,10 @@ WindowResult<> Window::set_size(LogicalSize size) {
     int w = std::max(1, to_int(size.width)), h = std::max(1, to_int(size.height));
     bool fixed = !gtk_window_get_resizable(win);
     // Such a window is held at its content's request.
-    if (fixed) gtk_widget_set_size_request(GTK_WIDGET(native_->view), w, h);
+    if (fixed) {
+      gtk_widget_set_size_request(GTK_WIDGET(native_->view), w, h);
+      native_->size_corrections = 5;
+    }
     gtk_window_resize(win, w, h);
     // Laid out at once, the window sends its new fixed size to the window manager now. Left to the
     // next frame, it may meet the manager's answer to an earlier size and keep that one when shrinking.

@@ -116,6 +116,28 @@ void apply_functions(GtkWidget* widget, const WindowConfig& config) {
   gdk_window_set_functions(gtk_widget_get_window(widget), static_cast<GdkWMFunction>(functions));
 }
 
+// The window manager's answer to a map can come after a newer size request of a fixed-size
+// window and leave it at the older size; GTK asks again only for a size that changed, so the
+// window asks itself, a few times after each new size.
+gboolean on_configure(GtkWidget* widget, GdkEventConfigure* event, gpointer data) {
+  auto& native = static_cast<Window*>(data)->native();
+  if (native.size_corrections == 0 || gtk_window_get_resizable(GTK_WINDOW(widget))) return FALSE;
+  GtkRequisition wanted{};
+  gtk_widget_get_preferred_size(widget, &wanted, nullptr);
+  if (wanted.width <= 0 || wanted.height <= 0 || (event->width == wanted.width && event->height == wanted.height))
+    return FALSE;
+  --native.size_corrections;
+  // Its fixed-size hints are written again as well: a manager that read them just before they
+  // changed holds the window to the old ones.
+  GdkWindow* gdk_window = gtk_widget_get_window(widget);
+  GdkGeometry hints{};
+  hints.min_width = hints.max_width = wanted.width;
+  hints.min_height = hints.max_height = wanted.height;
+  gdk_window_set_geometry_hints(gdk_window, &hints, static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+  gdk_window_resize(gdk_window, wanted.width, wanted.height);
+  return FALSE;
+}
+
 gboolean on_button(GtkWidget*, GdkEventButton* event, gpointer data) {
   if (event->button != 1) return FALSE;
   auto& press = static_cast<Window*>(data)->native().primary_press;
@@ -214,6 +236,7 @@ WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig
   g_signal_connect(widget, "focus-in-event", G_CALLBACK(on_focus), self);
   g_signal_connect(widget, "focus-out-event", G_CALLBACK(on_focus), self);
   connect_view(*self);
+  g_signal_connect(self->native().window, "configure-event", G_CALLBACK(on_configure), self);
 
   if (realize) {
     gtk_widget_realize(widget);

@@ -90,7 +90,7 @@ void convert_row(const std::uint8_t* __restrict src, std::uint8_t* __restrict ds
 
 capture::Image to_rgba(const std::uint8_t* data, const PixelFormat& f, std::uint32_t width, std::uint32_t height) {
   const std::size_t size = std::size_t{width} * height * 4;
-  std::vector<std::uint8_t> out(size);
+  capture::Pixels out(size);
   for (std::uint32_t row = 0; row < height; ++row) {
     convert_row(data + std::size_t{row} * f.bytes_per_row, out.data() + std::size_t{row} * width * 4, width, f);
   }

@@ -127,7 +127,7 @@ TEST_F(Delivery, SavedFileClipboardAndStoredShotAreOneEncoding) {
   clear_clipboard();
   fs::remove_all(saves());
   // Pixels that differ from each other, so that any second encoder writes other bytes.
-  std::vector<std::uint8_t> pixels(std::size_t{320} * 200 * 4);
+  plavo_lib::capture::Pixels pixels(std::size_t{320} * 200 * 4, 0);
   for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
   for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
   ASSERT_TRUE(deliver(plavo_lib::capture::make_image(320, 200, std::move(pixels)), CaptureKind::Fullscreen));
@@ -152,10 +152,12 @@ TEST_F(Delivery, EveryOpenPageHearsShotReadyAndTheSecondShotReplacesTheFirst) {
   auto frame = plavo_lib::windows::thumbnail_frame({0, 0, 1920, 1080}, 30);
   auto thumbnail = app.get_window("thumbnail");
   ASSERT_TRUE(thumbnail);
+  std::string seen = "none";
   EXPECT_TRUE(wait_for([&] {
     auto size = thumbnail->size();
+    if (size) seen = std::to_string(size->width) + "x" + std::to_string(size->height);
     return size && std::abs(size->height - frame.height) <= 1 && std::abs(size->width - frame.width) <= 1;
-  }));
+  })) << "thumbnail " << seen << ", wanted " << frame.width << "x" << frame.height;
   hear_shot_ready("thumbnail");
   ASSERT_TRUE(deliver(plavo_test::solid_image(40, 10, 1, 1, 1), CaptureKind::Fullscreen));
 

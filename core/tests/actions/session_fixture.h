@@ -54,7 +54,7 @@ inline bool window_shown(const std::string& title) {
 
 inline plavo_lib::capture::Image solid_image(std::uint32_t width, std::uint32_t height, std::uint8_t r, std::uint8_t g,
                                              std::uint8_t b) {
-  std::vector<std::uint8_t> px(std::size_t{width} * height * 4);
+  plavo_lib::capture::Pixels px(std::size_t{width} * height * 4, 0);
   for (std::size_t i = 0; i < px.size(); i += 4) {
     px[i] = r;
     px[i + 1] = g;

@@ -28,7 +28,7 @@ struct FakeCaptureSource final : CaptureSource {
   }
   SourceResult<Image> capture_display(const DisplayInfo& d) override {
     if (!capture_error.empty()) return std::unexpected(capture_error);
-    return make_image(d.width, d.height, std::vector<std::uint8_t>(std::size_t{d.width} * d.height * 4));
+    return make_image(d.width, d.height, plavo_lib::capture::Pixels(std::size_t{d.width} * d.height * 4, 0));
   }
   SourceResult<std::vector<WindowInfo>> windows() override {
     if (!windows_error.empty()) return std::unexpected(windows_error);
@@ -37,7 +37,7 @@ struct FakeCaptureSource final : CaptureSource {
   SourceResult<Image> capture_window(const WindowInfo& w) override {
     if (!capture_error.empty()) return std::unexpected(capture_error);
     return make_image(w.frame->width, w.frame->height,
-                      std::vector<std::uint8_t>(std::size_t{w.frame->width} * w.frame->height * 4));
+                      plavo_lib::capture::Pixels(std::size_t{w.frame->width} * w.frame->height * 4, 0));
   }
   SourceResult<PhysicalPoint> pointer() override { return pointer_position; }
 };

@@ -6,6 +6,8 @@
 #include <ctime>
 #include <memory>
 #include <stdexcept>
+#include <thread>
+#include <chrono>
 
 namespace plavo_lib::capture::testing {
 namespace {
@@ -170,11 +172,18 @@ void TestDesktop::minimise(xcb_window_t window) {
 
 void TestDesktop::activate(xcb_window_t window) {
   const xcb_atom_t active = atom("_NET_ACTIVE_WINDOW");
-  send_to_root(window, active, 2, XCB_CURRENT_TIME);  // as a pager asks
-  eventually([&] {
+  auto is_active = [&] {
     auto now = property32(root(), active);
     return !now.empty() && now[0] == window;
-  });
+  };
+  // The window manager may still hand the focus to a window mapped just before: asked again
+  // until the answer holds for a moment.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    send_to_root(window, active, 2, XCB_CURRENT_TIME);  // as a pager asks
+    eventually(is_active);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (is_active()) return;
+  }
 }
 
 void TestDesktop::destroy(xcb_window_t window) {

@@ -91,7 +91,7 @@ TEST(EncodeImage, JpegDropsAlphaWithoutBlending) {
 }
 
 TEST(EncodeImage, RefusesAnImageWithoutPixels) {
-  for (const Image& image : {Image{}, make_image(0, 0, {}), make_image(2, 2, std::vector<std::uint8_t>(3))}) {
+  for (const Image& image : {Image{}, make_image(0, 0, {}), make_image(2, 2, Pixels(3))}) {
     for (bool jpeg : {false, true}) {
       auto encoded = encode_image(image, jpeg);
       ASSERT_FALSE(encoded.has_value());
@@ -128,7 +128,7 @@ TEST(ResizeImage, ImpossibleAllocationFailsInsteadOfAborting) {
 
 TEST(ResizeImage, FlatColourStaysFlatAndTransparentColourDoesNotBleed) {
   // Left half opaque green, right half fully transparent with stored red: premultiplying keeps the red out.
-  std::vector<std::uint8_t> pixels;
+  plavo_lib::capture::Pixels pixels;
   for (int y = 0; y < 60; ++y)
     for (int x = 0; x < 80; ++x)
       pixels.insert(pixels.end(), x < 40 ? std::initializer_list<std::uint8_t>{0, 200, 0, 255}
@@ -151,7 +151,7 @@ TEST(ResizeImage, FlatColourStaysFlatAndTransparentColourDoesNotBleed) {
 }
 
 TEST(ResizeImage, HalvingMatchesTheAverageOfSmoothContent) {
-  std::vector<std::uint8_t> pixels;
+  plavo_lib::capture::Pixels pixels;
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) pixels.insert(pixels.end(), {std::uint8_t(x * 4), std::uint8_t(y * 4), 128, 255});
   auto resized = resize_image(make_image(64, 64, std::move(pixels)), 32, 32);
@@ -181,7 +181,7 @@ TEST(ResizeImage, FollowsTheLanczos3KernelAndClampsItsLobes) {
   for (const Case& c : {Case{64, 32}, Case{64, 48}, Case{64, 128}, Case{64, 200}, Case{4000, 2500}, Case{3000, 5000}}) {
     SCOPED_TRACE(std::to_string(c.source) + " to " + std::to_string(c.target));
     auto column = [&](int x) { return std::uint8_t(x % 97 == 32 ? 255 : 0); };
-    std::vector<std::uint8_t> pixels;
+    plavo_lib::capture::Pixels pixels;
     for (int y = 0; y < 3; ++y)
       for (int x = 0; x < c.source; ++x) pixels.insert(pixels.end(), {column(x), column(x), column(x), 255});
     auto resized = resize_image(make_image(c.source, 3, std::move(pixels)), c.target, 3);
@@ -231,12 +231,33 @@ TEST(ResizeImage, ExtremeShapesAndRatiosKeepAFlatColour) {
 
 TEST(ImageOperations, LeaveTheirInputUntouched) {
   const Image source = noise_image(50, 40, 6);
-  const std::vector<std::uint8_t> before = source->pixels;
+  const Pixels before = source->pixels;
   ASSERT_TRUE(crop_image(source, 5, 5, 10, 10).has_value());
   ASSERT_TRUE(resize_image(source, 25, 20).has_value());
   ASSERT_TRUE(encode_image(source, false).has_value());
   ASSERT_TRUE(encode_image(source, true).has_value());
   EXPECT_TRUE(source->pixels == before);
+}
+
+// Pixel buffers change how they get memory at 2 MiB; their content must not notice.
+TEST(PixelMemory, BuffersKeepTheirBytesAcrossTheLargeBlockSize) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  Pixels pixels(kMiB - 3, 0);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 131 >> 7);
+  const Pixels small = pixels;
+  for (std::size_t size : {2 * kMiB, 2 * kMiB + 1, 9 * kMiB + 5, kMiB / 2}) {
+    const std::size_t kept = std::min(size, pixels.size());
+    pixels.resize(size, 0xA5);
+    ASSERT_EQ(pixels.size(), size);
+    EXPECT_TRUE(std::equal(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(std::min(kept, small.size())),
+                           small.begin()))
+        << size;
+    const Pixels copy = pixels;
+    EXPECT_TRUE(copy == pixels) << size;
+    pixels.back() = 7;
+    EXPECT_EQ(pixels.back(), 7) << size;
+    pixels.assign(small.begin(), small.end());
+  }
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace {
 // Screen-like content: flat areas, sharp edges and a noisy block, across sizes that split
 // into uneven strips.
 Image screen_like(std::uint32_t width, std::uint32_t height) {
-  std::vector<std::uint8_t> pixels(std::size_t{width} * height * 4);
+  plavo_lib::capture::Pixels pixels(std::size_t{width} * height * 4, 0);
   const Image noise = testing::noise_image(width, height, width ^ height);
   for (std::uint32_t y = 0; y < height; ++y)
     for (std::uint32_t x = 0; x < width; ++x) {

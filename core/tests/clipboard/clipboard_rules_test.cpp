@@ -17,7 +17,7 @@ class ScriptedClipboardFake final : public cb::ClipboardComponent {
  public:
   std::expected<cb::ClipboardImage, std::string> image = std::unexpected(std::string("kein Bild"));
   std::optional<std::string> refusal;
-  std::vector<std::uint8_t> written;
+  plavo_lib::capture::Pixels written;
   std::vector<std::uint8_t> written_png;
   std::optional<std::string> written_text;
 
@@ -55,7 +55,7 @@ TEST(ReadClipboardImage, SizesThatDoNotMatchTheBytesGiveNothingSilently) {
   LogCapture log;
   for (const auto& c : cases) {
     ScriptedClipboardFake clipboard;
-    std::vector<std::uint8_t> rgba(c.bytes);
+    plavo_lib::capture::Pixels rgba(c.bytes, 0);
     for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>(i * 7);
     clipboard.image = cb::ClipboardImage{c.width, c.height, rgba, {}};
     const auto png = cb::read_clipboard_image(clipboard);
@@ -64,7 +64,7 @@ TEST(ReadClipboardImage, SizesThatDoNotMatchTheBytesGiveNothingSilently) {
     const auto decoded = plavo_lib::capture::decode_image(*png);
     ASSERT_TRUE(decoded.has_value()) << c.what;
     EXPECT_EQ((*decoded)->width, c.width);
-    EXPECT_EQ((*decoded)->pixels, std::vector<std::uint8_t>(rgba.begin(), rgba.begin() + 24)) << c.what;
+    EXPECT_EQ((*decoded)->pixels, plavo_lib::capture::Pixels(rgba.begin(), rgba.begin() + 24)) << c.what;
   }
   EXPECT_TRUE(log.records().empty());
 }
@@ -83,7 +83,7 @@ TEST(ClipboardWrites, RefusalIsAWarnRecordWithTheComponentsText) {
   clipboard.refusal.reset();
   cb::copy_image_to_clipboard(clipboard, png);
   cb::copy_text_to_clipboard(clipboard, "");
-  EXPECT_EQ(clipboard.written, (std::vector<std::uint8_t>{1, 2, 3, 4}));
+  EXPECT_EQ(clipboard.written, (plavo_lib::capture::Pixels{1, 2, 3, 4}));
   EXPECT_EQ(clipboard.written_text, "");
   EXPECT_EQ(log.records().size(), 2u);  // a success logs nothing
 }

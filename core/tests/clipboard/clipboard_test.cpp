@@ -25,7 +25,7 @@ namespace cb = plavo_lib::clipboard;
 // Colours and alpha that differ from pixel to pixel, so any reordering or blending shows.
 Image varied(std::uint32_t width, std::uint32_t height) {
   std::mt19937 random(width * 31 + height);
-  std::vector<std::uint8_t> pixels(std::size_t{width} * height * 4);
+  plavo_lib::capture::Pixels pixels(std::size_t{width} * height * 4, 0);
   for (auto& b : pixels) b = static_cast<std::uint8_t>(random());
   for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = pixels[i] | 1;  // keep colours meaningful
   return make_image(width, height, std::move(pixels));

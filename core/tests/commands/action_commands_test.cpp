@@ -44,7 +44,7 @@ TEST_F(ActionCommands, RecognizeTextAnswersReadingAndDecodingFailures) {
   auto json_body = call("recognize_text");
   EXPECT_EQ(json_body->error(), "Bilddaten fehlen");
   // An empty white image holds neither text nor codes: null, and the user is told by a notification.
-  std::vector<std::uint8_t> white(64 * 32 * 4, 255);
+  plavo_lib::capture::Pixels white(64 * 32 * 4, 255);
   auto blank = *plavo_lib::capture::encode_image(plavo_lib::capture::make_image(64, 32, white), false);
   EXPECT_EQ(raw("recognize_text", blank, "%7B%22scale%22%3A3%7D")->json(), json(nullptr));
 }

@@ -105,7 +105,7 @@ class CommandApp : public ::testing::Test {
   }
 
   static Bytes png_of(std::uint32_t width, std::uint32_t height, std::uint8_t seed = 7) {
-    std::vector<std::uint8_t> pixels(std::size_t{width} * height * 4);
+    plavo_lib::capture::Pixels pixels(std::size_t{width} * height * 4, 0);
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * seed + i / 4);
     for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
     return *plavo_lib::capture::encode_image(plavo_lib::capture::make_image(width, height, std::move(pixels)), false);

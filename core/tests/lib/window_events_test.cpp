@@ -104,7 +104,7 @@ TEST(WindowEvents, DestroyedPinDropsItsShotUnlessCurrent) {
 
 TEST(CommandTable, ShotInfoAnswersTheRecordOrNull) {
   auto shots = std::make_shared<Shots>();
-  auto info = shots->insert_shot(plavo_lib::capture::make_image(2, 1, std::vector<std::uint8_t>(8)), 1.5, {1});
+  auto info = shots->insert_shot(plavo_lib::capture::make_image(2, 1, plavo_lib::capture::Pixels(8, 0)), 1.5, {1});
   auto app = app_with_shots(shots);
   struct Case {
     nlohmann::json body;

@@ -25,7 +25,7 @@ capture::RgbaImage render_text(const std::string& text, std::uint32_t width, std
                               " xc:white -font DejaVu-Sans -pointsize " + std::to_string(point_size) +
                               " -fill black -annotate +" + std::to_string(x) + "+" + std::to_string(y) + " " +
                               single_quoted(text) + " -depth 8 rgba:-";
-  capture::RgbaImage image{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4)};
+  capture::RgbaImage image{width, height, capture::Pixels(std::size_t{width} * height * 4)};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) throw std::runtime_error("convert did not start");
   const std::size_t read = std::fread(image.pixels.data(), 1, image.pixels.size(), pipe);

@@ -167,7 +167,7 @@ TEST(RecognizeImage, RejectsImagesItCannotHandTheEngine) {
   const std::vector<std::pair<capture::Image, std::string>> cases{
       {nullptr, "Kein Bild übergeben"},
       {capture::make_image(0x80000000u, 1, {}), "Bildgröße 2147483648×1 passt nicht in 32 Bit"},
-      {capture::make_image(2, 2, std::vector<std::uint8_t>(15)), "Die Bilddaten haben 15 Bytes statt 16"},
+      {capture::make_image(2, 2, capture::Pixels(15)), "Die Bilddaten haben 15 Bytes statt 16"},
   };
   for (const auto& [image, message] : cases) {
     const auto recognition = recognize_image(image);

@@ -10,7 +10,7 @@ using plavo_lib::capture::RgbaImage;
 using plavo_lib::output::looks_photographic;
 
 RgbaImage filled(std::uint32_t width, std::uint32_t height, std::uint32_t (*colour)(std::uint64_t index)) {
-  RgbaImage image{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4)};
+  RgbaImage image{width, height, plavo_lib::capture::Pixels(std::size_t{width} * height * 4)};
   for (std::uint64_t i = 0; i < std::uint64_t{width} * height; ++i) {
     const std::uint32_t c = colour(i);
     std::memcpy(image.pixels.data() + i * 4, &c, 4);

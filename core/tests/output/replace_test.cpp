@@ -25,7 +25,7 @@ using plavo_lib::settings::Settings;
 
 Image noise(std::uint32_t width, std::uint32_t height) {
   std::mt19937 random(11);
-  std::vector<std::uint8_t> pixels(std::size_t{width} * height * 4);
+  plavo_lib::capture::Pixels pixels(std::size_t{width} * height * 4, 0);
   for (auto& b : pixels) b = static_cast<std::uint8_t>(random());
   return plavo_lib::capture::make_image(width, height, std::move(pixels));
 }

@@ -28,7 +28,7 @@ plavo_lib::settings::Settings saving(std::optional<std::filesystem::path> folder
 }
 
 Image one_colour(std::uint32_t width, std::uint32_t height) {
-  std::vector<std::uint8_t> pixels(std::size_t{width} * height * 4);
+  plavo_lib::capture::Pixels pixels(std::size_t{width} * height * 4, 0);
   for (std::size_t i = 0; i < pixels.size(); i += 4) {
     pixels[i] = 30;
     pixels[i + 1] = 120;
@@ -40,7 +40,7 @@ Image one_colour(std::uint32_t width, std::uint32_t height) {
 
 Image noise(std::uint32_t width, std::uint32_t height) {
   std::mt19937 random(7);
-  std::vector<std::uint8_t> pixels(std::size_t{width} * height * 4);
+  plavo_lib::capture::Pixels pixels(std::size_t{width} * height * 4, 0);
   for (auto& b : pixels) b = static_cast<std::uint8_t>(random());
   for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
   return make_image(width, height, std::move(pixels));

@@ -80,7 +80,7 @@ std::optional<plavo_test::XGeometry> ProgramPages::geometry(const std::string& l
 }
 
 plavo_lib::shots::ShotInfo ProgramPages::add_shot(std::uint32_t width, std::uint32_t height, double scale) {
-  std::vector<std::uint8_t> pixels(std::size_t{width} * height * 4);
+  plavo_lib::capture::Pixels pixels(std::size_t{width} * height * 4, 0);
   for (std::size_t p = 0; p < std::size_t{width} * height; ++p) {
     pixels[p * 4] = static_cast<std::uint8_t>(p % width);
     pixels[p * 4 + 1] = static_cast<std::uint8_t>(p / width);

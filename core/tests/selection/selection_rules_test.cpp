@@ -51,7 +51,7 @@ class FrozenCrop : public ::testing::Test {
  protected:
   // 40 × 30 pixels whose red and green bytes are their x and y.
   static capture::Image numbered() {
-    std::vector<std::uint8_t> px(40 * 30 * 4);
+    plavo_lib::capture::Pixels px(40 * 30 * 4, 0);
     for (std::uint32_t y = 0; y < 30; ++y)
       for (std::uint32_t x = 0; x < 40; ++x) {
         auto* p = &px[(y * 40 + x) * 4];

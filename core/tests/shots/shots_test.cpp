@@ -9,7 +9,7 @@ namespace plavo_lib::shots {
 namespace {
 
 capture::Image image(std::uint32_t width, std::uint32_t height) {
-  return capture::make_image(width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4, 7));
+  return capture::make_image(width, height, plavo_lib::capture::Pixels(std::size_t{width} * height * 4, 7));
 }
 
 std::vector<std::uint8_t> png(std::uint8_t tag) { return {0x89, 'P', 'N', 'G', tag}; }
