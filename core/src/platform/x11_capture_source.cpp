@@ -1,5 +1,6 @@
 #include "platform/x11_capture_source.h"
 
+#include "framework/main_thread.h"
 #include "platform/display_geometry.h"
 #include "platform/x11_displays.h"
 #include "platform/x11_windows.h"
@@ -42,7 +43,18 @@ capture::SourceResult<capture::Image> X11CaptureSource::grab(const RootArea& are
   const xcb_screen_t& screen = (*c)->screen();
   auto on_screen = clip_to_root(area, screen.width_in_pixels, screen.height_in_pixels);
   if (!on_screen) return std::unexpected(std::string(what) + " liegt außerhalb des Bildschirms");
-  return pixels_.grab(**c, *on_screen);
+  auto image = pixels_.grab(**c, *on_screen);
+  release_segment_later();
+  return image;
+}
+
+void X11CaptureSource::release_segment_later() {
+  constexpr unsigned kKeepMs = 2000;
+  framework::post_when_idle_after(kKeepMs, [this, alive = std::weak_ptr<int>(alive_), grab = ++grabs_] {
+    if (alive.expired()) return;
+    std::lock_guard guard(lock_);
+    if (grabs_ == grab && connection_ && !connection_->broken()) pixels_.release_segment(*connection_);
+  });
 }
 
 capture::SourceResult<capture::Image> X11CaptureSource::capture_display(const capture::DisplayInfo& display) {

@@ -35,8 +35,13 @@ class X11CaptureSource final : public capture::CaptureSource {
   X11Result<X11Connection*> connection();  // with lock_ held
   capture::SourceResult<capture::Image> grab(const RootArea& area, const char* what);
 
+  // The shared segment outlives a grab for a while: making it anew costs more than the grab.
+  void release_segment_later();
+
   std::function<std::optional<float>()> window_scale_;
   std::mutex lock_;
+  std::uint64_t grabs_ = 0;  // with lock_ held
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // what a queued release checks
   std::unique_ptr<X11Connection> connection_;
   X11Pixels pixels_;
 };

@@ -171,6 +171,13 @@ X11Result<capture::Image> X11Pixels::grab(X11Connection& connection, const RootA
 X11Pixels::X11Pixels(bool use_shm) : shm_wanted_(use_shm) {}
 X11Pixels::~X11Pixels() = default;
 
+void X11Pixels::release_segment(X11Connection& connection) {
+  if (!segment_) return;
+  xcb_shm_detach(connection.xcb(), server_segment_);
+  xcb_flush(connection.xcb());
+  segment_.reset();
+}
+
 void X11Pixels::forget_server() {
   shm_present_.reset();
   segment_.reset();  // the old connection took the server's side with it

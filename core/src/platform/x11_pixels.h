@@ -36,6 +36,8 @@ class X11Pixels {
   X11Result<capture::Image> grab(X11Connection& connection, const RootArea& area);
   // After a new connection the server may be another one.
   void forget_server();
+  // Gives the shared segment back to both sides; the next grab makes a new one.
+  void release_segment(X11Connection& connection);
 
  private:
   bool shm_usable(X11Connection& connection);

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <thread>
 
+#include <glib.h>
+
 #include "capture/capture.h"
 #include "platform/x11_capture_source.h"
 #include "test_desktop.h"
@@ -56,6 +58,33 @@ class X11Capture : public ::testing::Test {
  protected:
   TestDesktop desktop;
 };
+
+// The program's main loop, on which the display scale is read and idle work runs. Without one,
+// the first of several threads to ask takes the loop's context for itself and the others wait.
+class MainLoopThread {
+ public:
+  MainLoopThread() : loop_(g_main_loop_new(nullptr, FALSE)), thread_([this] { g_main_loop_run(loop_); }) {
+    eventually([this] { return g_main_loop_is_running(loop_) == TRUE; });
+  }
+  ~MainLoopThread() {
+    g_main_loop_quit(loop_);
+    thread_.join();
+    g_main_loop_unref(loop_);
+  }
+  MainLoopThread(const MainLoopThread&) = delete;
+  MainLoopThread& operator=(const MainLoopThread&) = delete;
+
+ private:
+  GMainLoop* loop_;
+  std::thread thread_;
+};
+
+bool maps_shared_segment() {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find("/SYSV") != std::string::npos) return true;
+  return false;
+}
 
 TEST_F(X11Capture, DisplaysAreTheMonitorsAndMatchThePaintedPattern) {
   desktop.paint_pattern();
@@ -224,6 +253,7 @@ TEST_F(X11Capture, ActiveWindowPassesOverOurOwn) {
 }
 
 TEST_F(X11Capture, UsableFromSeveralThreadsAtOnce) {
+  MainLoopThread loop;
   desktop.paint_pattern();
   std::vector<std::string> failures(4);
   std::vector<std::thread> threads;
@@ -242,6 +272,18 @@ TEST_F(X11Capture, UsableFromSeveralThreadsAtOnce) {
   }
   for (auto& t : threads) t.join();
   for (const auto& f : failures) EXPECT_EQ(f, "");
+}
+
+TEST_F(X11Capture, SharedMemoryGoesBackAfterAPauseAndComesAgainForTheNextGrab) {
+  MainLoopThread loop;
+  desktop.paint_pattern();
+  auto first = capture_all_displays();
+  ASSERT_TRUE(first && first->size() == 2);
+  EXPECT_TRUE(maps_shared_segment());  // kept for the grabs that follow
+  EXPECT_TRUE(eventually([] { return !maps_shared_segment(); }));
+  auto again = capture_all_displays();
+  ASSERT_TRUE(again && again->size() == 2);
+  EXPECT_EQ(pattern_mismatch(again->back().image, 1920, 0), "");
 }
 
 // Runs last: it ends the session's window manager.
