@@ -40,7 +40,7 @@ expected<void, std::string> deliver_capture(framework::App& app, capture::Image 
   }
 
   const std::uint32_t width = image->width, height = image->height;
-  const settings::ShotInfo info = shots->insert_shot(std::move(image), scale, std::move(png));
+  const settings::ShotInfo info = shots->insert_shot(std::move(image), scale, std::move(png), shots::KeepPixels::No);
   shots->make_current(info.id);
 
   if (plan.show != ShowIn::None) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "capture/image_ops.h"
+#include "clipboard/clipboard.h"
 #include "clipboard/clipboard_component.h"
 #include "clipboard/image_types.h"
 #include "framework/main_thread.h"
@@ -117,11 +119,12 @@ std::expected<void, std::string> offer_on_main(GtkTargetList* targets, GtkClipbo
   return {};
 }
 
-// What an image on the clipboard holds: the pixels and their PNG. Other types are written from
-// a pixbuf over the same pixels, made at the first request for one.
+// What an image on the clipboard holds: its PNG. Other types are written from a pixbuf over the
+// PNG's pixels, decoded at the first request for one; until then no pixels are held.
 struct ImageOffer {
-  capture::Image image;
+  std::uint32_t width = 0, height = 0;
   std::vector<std::uint8_t> png;
+  capture::Image image;
   GdkPixbuf* pixbuf = nullptr;
   ~ImageOffer() {
     if (pixbuf != nullptr) g_object_unref(pixbuf);
@@ -132,7 +135,7 @@ constexpr guint kPngInfo = 0;
 constexpr guint kWrittenInfo = 1;
 
 // image/png first, then the types of every other image writer that takes an image of this size.
-GtkTargetList* image_offer_targets(const capture::RgbaImage& image) {
+GtkTargetList* image_offer_targets(const ImageOffer& image) {
   GtkTargetList* list = gtk_target_list_new(nullptr, 0);
   gtk_target_list_add(list, gdk_atom_intern_static_string("image/png"), 0, kPngInfo);
   GSList* formats = gdk_pixbuf_get_formats();
@@ -160,6 +163,14 @@ void serve_image(GtkClipboard*, GtkSelectionData* data, guint info, gpointer own
     return;
   }
   if (offer->pixbuf == nullptr) {
+    if (!offer->image) {
+      auto decoded = capture::decode_image(offer->png);
+      if (!decoded) {
+        log_clipboard_error(std::unexpected(std::string("Bild der Zwischenablage nicht lesbar")));
+        return;
+      }
+      offer->image = *decoded;
+    }
     const capture::RgbaImage& image = *offer->image;
     offer->pixbuf = gdk_pixbuf_new_from_data(image.pixels.data(), GDK_COLORSPACE_RGB, TRUE, 8,
                                              static_cast<int>(image.width), static_cast<int>(image.height),
@@ -179,9 +190,9 @@ class GtkClipboardComponent final : public ClipboardComponent {
     if (image->width > INT_MAX / 4 || image->height > INT_MAX || image->pixels.size() / 4 / image->width < image->height)
       return std::unexpected(std::string("Bild zu groß für die Zwischenablage"));
     if (png.empty()) return std::unexpected(std::string("kein PNG zum Bild"));
-    auto* offer = new ImageOffer{std::move(image), std::move(png)};
+    auto* offer = new ImageOffer{image->width, image->height, std::move(png), nullptr};
     return framework::call_on_main([offer] {
-      return offer_on_main(image_offer_targets(*offer->image), serve_image,
+      return offer_on_main(image_offer_targets(*offer), serve_image,
                            [](GtkClipboard*, gpointer owner) { delete static_cast<ImageOffer*>(owner); }, offer);
     });
   }

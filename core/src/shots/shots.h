@@ -16,16 +16,22 @@ using settings::ShotInfo;
 
 struct Shot {
   std::vector<std::uint8_t> png;
-  capture::Image image;
+  capture::Image image;  // empty where the PNG is decoded when the pixels are asked for
   ShotInfo info;
 };
+
+// Whether a shot keeps its pixels beside its PNG: a frozen frame is cropped at once, while a
+// delivered shot is mostly copied or saved as its PNG, so its pixels need not stay in memory.
+enum class KeepPixels : bool { No, Yes };
 
 // Every image the core holds in memory, under ids handed out from 1 upwards. Each operation takes
 // the one lock for a single lookup, insertion, swap or removal; callers encode before inserting.
 class Shots {
  public:
-  ShotInfo insert_shot(capture::Image image, double scale, std::vector<std::uint8_t> png);
+  ShotInfo insert_shot(capture::Image image, double scale, std::vector<std::uint8_t> png,
+                       KeepPixels keep = KeepPixels::Yes);
   std::optional<ShotInfo> shot_info(std::uint32_t id) const;
+  // Empty for an unknown id, and for a shot whose PNG no longer decodes.
   std::optional<std::pair<capture::Image, double>> shot_image(std::uint32_t id) const;
   // Leaves the current shot in place; an unknown id is ignored.
   void remove_shot(std::uint32_t id);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "capture/image_ops.h"
 #include "shots/shots.h"
 
 namespace plavo_lib::shots {
@@ -23,6 +24,23 @@ TEST(Shots, IdsStartAtOneAndKeepRisingAfterRemovals) {
   EXPECT_EQ(shots.insert_shot(image(4, 3), 1, png(3)).id, 3u);
   EXPECT_FALSE(shots.shot_info(1).has_value());
   EXPECT_FALSE(shots.shot_png_bytes(2).has_value());
+}
+
+TEST(Shots, AShotWithoutItsPixelsDecodesThemFromItsPng) {
+  Shots shots;
+  const capture::Image original = image(6, 5);
+  auto encoded = capture::encode_image(original, false);
+  ASSERT_TRUE(encoded.has_value());
+  const ShotInfo info = shots.insert_shot(original, 2.0, *encoded, KeepPixels::No);
+  EXPECT_EQ(info, (ShotInfo{1, 6, 5, 2.0}));
+  const auto stored = shots.shot_image(info.id);
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_NE(stored->first.get(), original.get());
+  EXPECT_TRUE(stored->first->pixels == original->pixels);
+  EXPECT_EQ(stored->second, 2.0);
+  // Bytes that no longer decode give no image, as an unknown id does.
+  const ShotInfo broken = shots.insert_shot(original, 1, png(3), KeepPixels::No);
+  EXPECT_FALSE(shots.shot_image(broken.id).has_value());
 }
 
 TEST(Shots, EntryAnswersItsInfoImageAndBytes) {
