@@ -16,7 +16,8 @@ afterAll(async () => {
   await session?.close();
 });
 // The fake core answers through the test runner, which is slow on a busy machine.
-const poll = <T>(read: () => T | Promise<T>) => expect.poll(read, { timeout: 5000 });
+// The suite's own wait (vite.config.ts): a loaded machine can take seconds to encode and post an image.
+const poll = <T>(read: () => T | Promise<T>) => expect.poll(read);
 
 const opened: Page[] = [];
 afterEach(async () => {
