@@ -15,8 +15,8 @@ beforeAll(async () => {
 afterAll(async () => {
   await session?.close();
 });
-// The fake core answers through the test runner, which is slow on a busy machine.
-// The suite's own wait (vite.config.ts): a loaded machine can take seconds to encode and post an image.
+// The fake core answers through the test runner, which is slow on a busy machine: the suite's
+// own wait (vite.config.ts) covers a page that takes seconds to encode and post an image.
 const poll = <T>(read: () => T | Promise<T>) => expect.poll(read);
 
 const opened: Page[] = [];
