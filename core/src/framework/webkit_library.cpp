@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include "framework/log.h"
+#include "framework/web_engine.h"
 
 namespace plavo_lib::framework {
 namespace {
@@ -38,5 +39,7 @@ const WebKitLibrary& webkit() {
   static const WebKitLibrary lib = load_library();
   return lib;
 }
+
+void load_web_engine() { (void)webkit(); }
 
 }  // namespace plavo_lib::framework
