@@ -247,7 +247,8 @@ void take_over_window(Window& window, const WindowConfig& config) {
     const std::string label = nlohmann::json(config.label).dump();
     std::string script = "window.__PLAVO__ && (window.__PLAVO__.label = " + label +
                          ", window.__PLAVO__.take_over && window.__PLAVO__.take_over(" + label + "))";
-    wk.webkit_web_view_evaluate_javascript(native.view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    wk.webkit_web_view_evaluate_javascript(native.view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                           nullptr);
   } else {
     // A page still loading may not have its script yet: it starts again at the new address.
     wk.webkit_web_view_load_uri(native.view, page_uri(native.page, config.label).c_str());
