@@ -4,6 +4,7 @@
 
 #include "capture/capture.h"
 #include "framework/log.h"
+#include "framework/web_engine.h"
 #include "windows/windows.h"
 
 namespace plavo_lib::actions {
@@ -30,7 +31,11 @@ void prepare_standby_pages(framework::App& app, unsigned delay_ms) {
 }
 
 // The tray host and the desktop have the moments after the start to themselves: the web
-// engine's start holds the main loop for a while.
-void warm_up_web_views(framework::App& app) { prepare_standby_pages(app, 1000); }
+// engine's start holds the main loop for a while. Its libraries are loaded on a worker before,
+// so that the loop answers meanwhile.
+void warm_up_web_views(framework::App& app) {
+  app.when_idle([](framework::App& on) { on.workers().submit(framework::load_web_engine); }, 500);
+  prepare_standby_pages(app, 1000);
+}
 
 }  // namespace plavo_lib::actions

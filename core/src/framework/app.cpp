@@ -59,7 +59,7 @@ WebKitWebContext* web_context(App& app) {
   if (native.web_context == nullptr) {
     // Made with the first window: the start up to the tray icon loads neither the web engine's
     // context nor the GL display it opens.
-    native.web_context = webkit_web_context_new();
+    native.web_context = webkit().webkit_web_context_new();
     register_schemes(app);
   }
   return native.web_context;

@@ -3,7 +3,6 @@
 // The GTK and WebKit objects behind App and Window; only the framework's own files see them.
 
 #include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
 
 #include <optional>
 #include <string>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "framework/app.h"
+#include "framework/webkit_library.h"
 #include "framework/window.h"
 
 namespace plavo_lib::framework {

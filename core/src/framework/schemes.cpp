@@ -22,19 +22,20 @@ RequestRef hold(WebKitURISchemeRequest* request) {
 
 void finish(WebKitURISchemeRequest* request, guint status, const char* type, GBytes* body,
             const char* csp = nullptr) {
+  const auto& wk = webkit();
   auto* stream = g_memory_input_stream_new_from_bytes(body);
-  auto* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
-  webkit_uri_scheme_response_set_status(response, status, nullptr);
-  webkit_uri_scheme_response_set_content_type(response, type);
-  auto* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  auto* response = wk.webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
+  wk.webkit_uri_scheme_response_set_status(response, status, nullptr);
+  wk.webkit_uri_scheme_response_set_content_type(response, type);
+  auto* headers = wk.soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   // The headers given here replace the response's own, the content type included.
-  soup_message_headers_append(headers, "Content-Type", type);
-  soup_message_headers_append(headers, "Access-Control-Allow-Origin", std::string(kPageOrigin).c_str());
-  soup_message_headers_append(headers, "Access-Control-Allow-Headers", "*");
-  soup_message_headers_append(headers, "Cache-Control", "no-store");
-  if (csp != nullptr) soup_message_headers_append(headers, "Content-Security-Policy", csp);
-  webkit_uri_scheme_response_set_http_headers(response, headers);
-  webkit_uri_scheme_request_finish_with_response(request, response);
+  wk.soup_message_headers_append(headers, "Content-Type", type);
+  wk.soup_message_headers_append(headers, "Access-Control-Allow-Origin", std::string(kPageOrigin).c_str());
+  wk.soup_message_headers_append(headers, "Access-Control-Allow-Headers", "*");
+  wk.soup_message_headers_append(headers, "Cache-Control", "no-store");
+  if (csp != nullptr) wk.soup_message_headers_append(headers, "Content-Security-Policy", csp);
+  wk.webkit_uri_scheme_response_set_http_headers(response, headers);
+  wk.webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
   g_object_unref(stream);
 }
@@ -73,8 +74,9 @@ void answer(WebKitURISchemeRequest* request, Answer&& reply) {
 }
 
 void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
+  const auto& wk = webkit();
   auto& app = *static_cast<App*>(data);
-  const char* path = webkit_uri_scheme_request_get_path(request);
+  const char* path = wk.webkit_uri_scheme_request_get_path(request);
   const Asset* asset = find_asset(app.context().assets, path != nullptr ? path : "/");
   std::optional<std::string> bytes;
   if (asset != nullptr) bytes = decompress(*asset);
@@ -93,8 +95,9 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
 }
 
 Bytes read_body(WebKitURISchemeRequest* request) {
+  const auto& wk = webkit();
   Bytes out;
-  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+  GInputStream* stream = wk.webkit_uri_scheme_request_get_http_body(request);
   if (stream == nullptr) return out;
   constexpr std::size_t kChunk = 1 << 20;
   for (;;) {
@@ -117,10 +120,11 @@ Bytes read_body(WebKitURISchemeRequest* request) {
 }
 
 std::vector<Header> read_headers(WebKitURISchemeRequest* request) {
+  const auto& wk = webkit();
   std::vector<Header> out;
-  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  SoupMessageHeaders* headers = wk.webkit_uri_scheme_request_get_http_headers(request);
   if (headers == nullptr) return out;
-  soup_message_headers_foreach(
+  wk.soup_message_headers_foreach(
       headers,
       [](const char* name, const char* value, gpointer data) {
         static_cast<std::vector<Header>*>(data)->push_back({name, value});
@@ -136,23 +140,24 @@ std::shared_ptr<Window> window_of(App& app, WebKitWebView* view) {
 }
 
 void serve_ipc(WebKitURISchemeRequest* request, gpointer data) {
+  const auto& wk = webkit();
   auto& app = *static_cast<App*>(data);
-  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  const char* method = wk.webkit_uri_scheme_request_get_http_method(request);
   if (method != nullptr && std::strcmp(method, "OPTIONS") == 0) {
     finish_text(request, 204, "text/plain", "");
     return;
   }
-  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  WebKitWebView* view = wk.webkit_uri_scheme_request_get_web_view(request);
   auto window = view != nullptr ? window_of(app, view) : nullptr;
   Invoke call;
   call.headers = read_headers(request);
   const std::string* origin = call.header("Origin");
-  if (!window || !is_own_page(webkit_web_view_get_uri(view)) || (origin != nullptr && *origin != kPageOrigin)) {
+  if (!window || !is_own_page(wk.webkit_web_view_get_uri(view)) || (origin != nullptr && *origin != kPageOrigin)) {
     logger().warn("IPC-Anfrage von fremder Seite abgelehnt");
     finish_text(request, 403, "application/json", json_string("Zugriff verweigert"));
     return;
   }
-  const char* path = webkit_uri_scheme_request_get_path(request);
+  const char* path = wk.webkit_uri_scheme_request_get_path(request);
   char* command = g_uri_unescape_string(path != nullptr && path[0] == '/' ? path + 1 : "", nullptr);
   call.command = command != nullptr ? command : "";
   g_free(command);
@@ -177,13 +182,14 @@ void serve_ipc(WebKitURISchemeRequest* request, gpointer data) {
 }  // namespace
 
 void register_schemes(App& app) {
+  const auto& wk = webkit();
   auto* context = web_context(app);
-  webkit_web_context_register_uri_scheme(context, "plavo", serve_asset, &app, nullptr);
-  webkit_web_context_register_uri_scheme(context, "ipc", serve_ipc, &app, nullptr);
-  auto* security = webkit_web_context_get_security_manager(context);
-  webkit_security_manager_register_uri_scheme_as_secure(security, "plavo");
-  webkit_security_manager_register_uri_scheme_as_secure(security, "ipc");
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "ipc");
+  wk.webkit_web_context_register_uri_scheme(context, "plavo", serve_asset, &app, nullptr);
+  wk.webkit_web_context_register_uri_scheme(context, "ipc", serve_ipc, &app, nullptr);
+  auto* security = wk.webkit_web_context_get_security_manager(context);
+  wk.webkit_security_manager_register_uri_scheme_as_secure(security, "plavo");
+  wk.webkit_security_manager_register_uri_scheme_as_secure(security, "ipc");
+  wk.webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "ipc");
 }
 
 }  // namespace plavo_lib::framework

@@ -32,25 +32,27 @@ void on_kept_view_terminated(WebKitWebView* view, WebKitWebProcessTerminationRea
 }
 
 WebKitWebView* make_kept_view(App& app) {
-  auto* content = webkit_user_content_manager_new();
+  const auto& wk = webkit();
+  auto* content = wk.webkit_user_content_manager_new();
   const std::string source = globals_script();
-  auto* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+  auto* script = wk.webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context(app),
-                                            "user-content-manager", content, nullptr));
+  wk.webkit_user_content_manager_add_script(content, script);
+  wk.webkit_user_script_unref(script);
+  auto* view = static_cast<WebKitWebView*>(g_object_new(wk.webkit_web_view_get_type(), "web-context",
+                                                        web_context(app), "user-content-manager", content, nullptr));
   g_object_unref(content);
   g_object_ref_sink(view);
   // Set once here: a change on any related view would apply to all of them.
-  auto* settings = webkit_web_view_get_settings(view);
-  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-  webkit_settings_set_hardware_acceleration_policy(settings, kAcceleration);
-  if (g_getenv("PLAVO_WEBVIEW_CONSOLE") != nullptr) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+  auto* settings = wk.webkit_web_view_get_settings(view);
+  wk.webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  wk.webkit_settings_set_hardware_acceleration_policy(settings, kAcceleration);
+  if (g_getenv("PLAVO_WEBVIEW_CONSOLE") != nullptr)
+    wk.webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_kept_view_terminated), &app);
   // An empty document of the own origin starts the shared process now.
   const std::string base = std::string(kPageOrigin) + "/";
-  webkit_web_view_load_html(view, "", base.c_str());
+  wk.webkit_web_view_load_html(view, "", base.c_str());
   logger().debug("Gemeinsamer Webprozess gestartet");
   return view;
 }
@@ -58,10 +60,11 @@ WebKitWebView* make_kept_view(App& app) {
 }  // namespace
 
 WebKitWebView* new_page_view(App& app) {
+  const auto& wk = webkit();
   auto& native = app.native();
   if (native.kept_view == nullptr) native.kept_view = make_kept_view(app);
   // Unlike the bare "related-view" property, this also hands over the settings and user scripts.
-  return WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(native.kept_view));
+  return reinterpret_cast<WebKitWebView*>(wk.webkit_web_view_new_with_related_view(native.kept_view));
 }
 
 void release_kept_view(App& app) {

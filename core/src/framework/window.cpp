@@ -202,8 +202,8 @@ std::uint64_t Window::x11_id() {
 void Window::eval(std::string script) {
   post_to_main([self = shared_from_this(), script = std::move(script)] {
     if (!self->alive()) return;
-    webkit_web_view_evaluate_javascript(self->native_->view, script.c_str(), -1, nullptr, nullptr, nullptr,
-                                        nullptr, nullptr);
+    webkit().webkit_web_view_evaluate_javascript(self->native_->view, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                                 nullptr, nullptr);
   });
 }
 

@@ -18,22 +18,25 @@ int to_int(double v) { return static_cast<int>(std::lround(v)); }
 // its state until its window goes.
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                           gpointer) {
+  const auto& wk = webkit();
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
     return FALSE;
-  auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  auto kind = webkit_navigation_action_get_navigation_type(action);
+  // Both kinds of decision come as a navigation policy decision.
+  auto* nav = reinterpret_cast<WebKitNavigationPolicyDecision*>(decision);
+  auto* action = wk.webkit_navigation_policy_decision_get_navigation_action(nav);
+  const char* uri = wk.webkit_uri_request_get_uri(wk.webkit_navigation_action_get_request(action));
+  auto kind = wk.webkit_navigation_action_get_navigation_type(action);
   if (kind == WEBKIT_NAVIGATION_TYPE_RELOAD || kind == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD ||
       kind == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED) {
     logger().warn("Neuladen oder Blättern von {} abgelehnt", uri != nullptr ? uri : "");
-    webkit_policy_decision_ignore(decision);
+    wk.webkit_policy_decision_ignore(decision);
     return TRUE;
   }
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && is_own_page(uri)) {
-    webkit_policy_decision_use(decision);
+    wk.webkit_policy_decision_use(decision);
   } else {
     logger().warn("Navigation zu {} abgelehnt", uri != nullptr ? uri : "");
-    webkit_policy_decision_ignore(decision);
+    wk.webkit_policy_decision_ignore(decision);
   }
   return TRUE;
 }
@@ -170,21 +173,22 @@ void connect_view(Window& self) {
 }
 
 void renew_view(Window& window) {
+  const auto& wk = webkit();
   auto& native = window.native();
   auto* old = native.view;
   GdkRGBA background{};
-  webkit_web_view_get_background_color(old, &background);
+  wk.webkit_web_view_get_background_color(old, &background);
   int width = -1, height = -1;
   gtk_widget_get_size_request(GTK_WIDGET(old), &width, &height);
   native.view = new_page_view(window.app());
   native.page_loaded = false;
-  webkit_web_view_set_background_color(native.view, &background);
+  wk.webkit_web_view_set_background_color(native.view, &background);
   gtk_widget_set_size_request(GTK_WIDGET(native.view), width, height);
   gtk_container_remove(GTK_CONTAINER(native.window), GTK_WIDGET(old));
   gtk_container_add(GTK_CONTAINER(native.window), GTK_WIDGET(native.view));
   gtk_widget_show(GTK_WIDGET(native.view));
   connect_view(window);
-  webkit_web_view_load_uri(native.view, page_uri(native.page, window.label()).c_str());
+  wk.webkit_web_view_load_uri(native.view, page_uri(native.page, window.label()).c_str());
 }
 
 }  // namespace
@@ -196,6 +200,8 @@ bool is_own_page(const char* uri) {
 }
 
 WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig& config, bool realize) {
+  const auto& wk = webkit();
+  if (!wk.error.empty()) return plavo_lib::unexpected(wk.error);
   auto native = std::make_unique<Window::Native>();
   auto* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   auto* win = GTK_WINDOW(widget);
@@ -224,7 +230,7 @@ WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig
     }
     gtk_widget_set_app_paintable(widget, TRUE);
     GdkRGBA clear{0, 0, 0, 0};
-    webkit_web_view_set_background_color(native->view, &clear);
+    wk.webkit_web_view_set_background_color(native->view, &clear);
   }
   gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(native->view));
   gtk_widget_show(GTK_WIDGET(native->view));
@@ -242,12 +248,13 @@ WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig
     gtk_widget_realize(widget);
     apply_functions(widget, config);
   }
-  webkit_web_view_load_uri(self->native().view, page_uri(config.url, config.label).c_str());
+  wk.webkit_web_view_load_uri(self->native().view, page_uri(config.url, config.label).c_str());
   if (config.visible) gtk_widget_show(widget);
   return window;
 }
 
 void take_over_window(Window& window, const WindowConfig& config) {
+  const auto& wk = webkit();
   auto& native = window.native();
   auto* win = GTK_WINDOW(native.window);
   const std::string before = window.label();
@@ -263,10 +270,11 @@ void take_over_window(Window& window, const WindowConfig& config) {
     const std::string label = nlohmann::json(config.label).dump();
     std::string script = "window.__PLAVO__ && (window.__PLAVO__.label = " + label +
                          ", window.__PLAVO__.take_over && window.__PLAVO__.take_over(" + label + "))";
-    webkit_web_view_evaluate_javascript(native.view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    wk.webkit_web_view_evaluate_javascript(native.view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                           nullptr);
   } else {
     // A page still loading may not have its script yet: it starts again at the new address.
-    webkit_web_view_load_uri(native.view, page_uri(native.page, config.label).c_str());
+    wk.webkit_web_view_load_uri(native.view, page_uri(native.page, config.label).c_str());
   }
   if (config.visible) gtk_widget_show(native.window);
 }

@@ -1,0 +1,11 @@
+#pragma once
+
+// The web engine's library, which the first page view loads; loading it ahead spares that view
+// the wait.
+namespace plavo_lib::framework {
+
+// Loads WebKitGTK and the libraries it pulls in, from any thread; a failure is logged, and
+// reported again by every window that then cannot be built.
+void load_web_engine();
+
+}  // namespace plavo_lib::framework
