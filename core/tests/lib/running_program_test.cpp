@@ -280,7 +280,10 @@ TEST_F(RunningProgram, EveryAreaSelectionShowsItsOverlaysAndEscapeEndsIt) {
   ASSERT_FALSE(processes.empty());
   for (auto pid : processes) kill(pid, SIGKILL);
   EXPECT_TRUE(wait_for([&] { return overlays_shown() == 0; }, 20s)) << slurp(output);
-  EXPECT_NE(slurp(output).find("[error] Webprozess des Fensters overlay-"), std::string::npos) << slurp(output);
+  // The record may reach the output a moment after the windows went.
+  EXPECT_TRUE(wait_for([&] { return slurp(output).find("[error] Webprozess des Fensters overlay-") != std::string::npos; },
+                       10s))
+      << slurp(output);
   select_and_cancel(2, "after the web process died");
 }
 
