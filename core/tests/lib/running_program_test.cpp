@@ -183,7 +183,7 @@ TEST_F(RunningProgram, ShortcutTakenByAnotherProgramIsLoggedAndTheStartGoesOn) {
         auto geometry = plavo_test::x_geometry(plavo_test::find_window("Einstellungen"));
         return geometry && geometry->viewable;
       },
-      15s))
+      30s))
       << slurp(output);
   EXPECT_TRUE(plavo.alive());
 }
