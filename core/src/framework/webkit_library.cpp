@@ -2,24 +2,19 @@
 
 #include <dlfcn.h>
 
+#include "base/library_symbol.h"
 #include "framework/log.h"
 #include "framework/web_engine.h"
 
 namespace plavo_lib::framework {
 namespace {
 
-template <typename F>
-void look_up(void* handle, const char* name, F& function, std::string& missing) {
-  // Searched in the library and the libraries it pulled in (libsoup's among them).
-  function = reinterpret_cast<F>(dlsym(handle, name));
-  if (function == nullptr && missing.empty()) missing = std::string("Funktion ") + name + " fehlt";
-}
-
 WebKitLibrary load_library() {
   WebKitLibrary lib;
   std::string why;
   if (void* handle = dlopen("libwebkit2gtk-4.1.so.0", RTLD_NOW | RTLD_LOCAL); handle != nullptr) {
-#define PLAVO_WEBKIT_LOOK_UP(name) look_up(handle, #name, lib.name, why);
+    // libsoup's functions are found through the library that pulled it in.
+#define PLAVO_WEBKIT_LOOK_UP(name) look_up_symbol(handle, #name, lib.name, why);
     PLAVO_WEBKIT_FUNCTIONS(PLAVO_WEBKIT_LOOK_UP)
 #undef PLAVO_WEBKIT_LOOK_UP
   } else {

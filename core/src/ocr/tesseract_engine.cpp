@@ -8,6 +8,7 @@
 #include <limits>
 #include <mutex>
 
+#include "base/library_symbol.h"
 #include "framework/log.h"
 #include "json/utf8.h"
 #include "ocr/text_engine.h"
@@ -35,13 +36,6 @@ struct Library {
   decltype(&TessBaseAPIClear) clear = nullptr;
 };
 
-template <typename F>
-bool look_up(void* handle, const char* name, F& function, std::string& error) {
-  function = reinterpret_cast<F>(dlsym(handle, name));
-  if (function == nullptr && error.empty()) error = std::string("Funktion ") + name + " fehlt";
-  return function != nullptr;
-}
-
 Library load_library() {
   limit_engine_threads();
   Library lib;
@@ -51,20 +45,20 @@ Library load_library() {
     lib.error = std::string("Tesseract nicht ladbar: ") + (why ? why : "libtesseract.so.5");
     return lib;
   }
-  look_up(handle, "TessBaseAPICreate", lib.create, lib.error);
-  look_up(handle, "TessBaseAPIDelete", lib.destroy, lib.error);
-  look_up(handle, "TessBaseAPISetVariable", lib.set_variable, lib.error);
-  look_up(handle, "TessBaseAPIInit3", lib.init, lib.error);
-  look_up(handle, "TessBaseAPIGetAvailableLanguagesAsVector", lib.available_languages, lib.error);
-  look_up(handle, "TessDeleteTextArray", lib.delete_text_array, lib.error);
-  look_up(handle, "TessBaseAPISetImage", lib.set_image, lib.error);
-  look_up(handle, "TessBaseAPIRecognize", lib.recognize, lib.error);
-  look_up(handle, "TessBaseAPIGetIterator", lib.iterator, lib.error);
-  look_up(handle, "TessResultIteratorGetUTF8Text", lib.line_text, lib.error);
-  look_up(handle, "TessResultIteratorNext", lib.next, lib.error);
-  look_up(handle, "TessResultIteratorDelete", lib.delete_iterator, lib.error);
-  look_up(handle, "TessDeleteText", lib.delete_text, lib.error);
-  look_up(handle, "TessBaseAPIClear", lib.clear, lib.error);
+  look_up_symbol(handle, "TessBaseAPICreate", lib.create, lib.error);
+  look_up_symbol(handle, "TessBaseAPIDelete", lib.destroy, lib.error);
+  look_up_symbol(handle, "TessBaseAPISetVariable", lib.set_variable, lib.error);
+  look_up_symbol(handle, "TessBaseAPIInit3", lib.init, lib.error);
+  look_up_symbol(handle, "TessBaseAPIGetAvailableLanguagesAsVector", lib.available_languages, lib.error);
+  look_up_symbol(handle, "TessDeleteTextArray", lib.delete_text_array, lib.error);
+  look_up_symbol(handle, "TessBaseAPISetImage", lib.set_image, lib.error);
+  look_up_symbol(handle, "TessBaseAPIRecognize", lib.recognize, lib.error);
+  look_up_symbol(handle, "TessBaseAPIGetIterator", lib.iterator, lib.error);
+  look_up_symbol(handle, "TessResultIteratorGetUTF8Text", lib.line_text, lib.error);
+  look_up_symbol(handle, "TessResultIteratorNext", lib.next, lib.error);
+  look_up_symbol(handle, "TessResultIteratorDelete", lib.delete_iterator, lib.error);
+  look_up_symbol(handle, "TessDeleteText", lib.delete_text, lib.error);
+  look_up_symbol(handle, "TessBaseAPIClear", lib.clear, lib.error);
   if (lib.error.empty()) {
     // Diagnostics go to standard error unless told otherwise; failures come back as return
     // codes, so the chatter is sent nowhere. The setting is global to the library.
