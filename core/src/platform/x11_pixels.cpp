@@ -189,7 +189,7 @@ X11Result<capture::Image> X11Pixels::grab_shm(X11Connection& connection, const R
   xcb_connection_t* c = connection.xcb();
   const std::size_t size = std::size_t{format->bytes_per_row} * area.height;
   if (!segment_ || segment_->size() < size) {
-    if (segment_) xcb_shm_detach(c, server_segment_);
+    release_segment(connection);
     segment_ = SharedSegment::make(size);
     if (!segment_) {
       fell_back = true;
