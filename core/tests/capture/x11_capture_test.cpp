@@ -11,6 +11,7 @@
 
 #include "capture/capture.h"
 #include "platform/x11_capture_source.h"
+#include "support/process_maps.h"
 #include "test_desktop.h"
 
 namespace plavo_lib::capture {
@@ -79,12 +80,7 @@ class MainLoopThread {
   std::thread thread_;
 };
 
-bool maps_shared_segment() {
-  std::ifstream maps("/proc/self/maps");
-  for (std::string line; std::getline(maps, line);)
-    if (line.find("/SYSV") != std::string::npos) return true;
-  return false;
-}
+bool maps_shared_segment() { return plavo_test::maps_name("/SYSV"); }
 
 TEST_F(X11Capture, DisplaysAreTheMonitorsAndMatchThePaintedPattern) {
   desktop.paint_pattern();

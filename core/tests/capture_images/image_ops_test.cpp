@@ -62,13 +62,7 @@ TEST(CropImage, EmptyRectangleFails) {
 TEST(EncodeImage, PngRoundTripKeepsEveryPixelAndAlpha) {
   for (const auto& [w, h] : {std::pair{1u, 1u}, {3u, 2u}, {257u, 3u}, {640u, 480u}, {1921u, 1083u}}) {
     const Image source = noise_image(w, h, w * 31 + h);
-    auto png = encode_image(source, false);
-    ASSERT_TRUE(png.has_value());
-    auto back = decode_image(*png);
-    ASSERT_TRUE(back.has_value());
-    EXPECT_EQ((*back)->width, w);
-    EXPECT_EQ((*back)->height, h);
-    EXPECT_TRUE((*back)->pixels == source->pixels) << w << "x" << h;
+    EXPECT_TRUE(testing::decodes_to(encode_image(source, false), source)) << w << "x" << h;
   }
 }
 

@@ -27,14 +27,8 @@ Image screen_like(std::uint32_t width, std::uint32_t height) {
 TEST(EncodePng, ScreenContentRoundTripsAcrossSizes) {
   for (const auto& [w, h] : {std::pair{1u, 1000u}, {1000u, 1u}, {17u, 129u}, {3840u, 2160u}, {1366u, 769u}}) {
     const Image source = screen_like(w, h);
-    for (const auto& png : {encode_image(source, false), encode_shown_png(source)}) {
-      ASSERT_TRUE(png.has_value());
-      auto back = decode_image(*png);
-      ASSERT_TRUE(back.has_value());
-      ASSERT_EQ((*back)->width, w);
-      ASSERT_EQ((*back)->height, h);
-      EXPECT_TRUE((*back)->pixels == source->pixels) << w << "x" << h;
-    }
+    for (const auto& png : {encode_image(source, false), encode_shown_png(source)})
+      ASSERT_TRUE(testing::decodes_to(png, source)) << w << "x" << h;
   }
 }
 

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "capture/image.h"
+#include "capture/image_ops.h"
 
 namespace plavo_lib::capture::testing {
 
@@ -29,6 +32,17 @@ inline Image flat_image(std::uint32_t width, std::uint32_t height, std::uint8_t 
   pixels.reserve(std::size_t{width} * height * 4);
   for (std::size_t i = 0; i < std::size_t{width} * height; ++i) pixels.insert(pixels.end(), {r, g, b, a});
   return make_image(width, height, std::move(pixels));
+}
+
+// Whether `png` was made and decodes to `source`, pixel for pixel.
+inline ::testing::AssertionResult decodes_to(const std::expected<Encoded, ImageError>& png, const Image& source) {
+  if (!png) return ::testing::AssertionFailure() << "not encoded: " << image_error_name(png.error());
+  auto back = decode_image(*png);
+  if (!back) return ::testing::AssertionFailure() << "does not decode";
+  if ((*back)->width != source->width || (*back)->height != source->height)
+    return ::testing::AssertionFailure() << "decodes to " << (*back)->width << "x" << (*back)->height;
+  if (!((*back)->pixels == source->pixels)) return ::testing::AssertionFailure() << "other pixels";
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace plavo_lib::capture::testing

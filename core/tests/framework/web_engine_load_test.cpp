@@ -2,19 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <string>
-
+#include "support/process_maps.h"
 #include "support/test_app.h"
 
 namespace {
 
-bool webkit_mapped() {
-  std::ifstream maps("/proc/self/maps");
-  for (std::string line; std::getline(maps, line);)
-    if (line.find("libwebkit2gtk-4.1.so") != std::string::npos) return true;
-  return false;
-}
+bool webkit_mapped() { return plavo_test::maps_name("libwebkit2gtk-4.1.so"); }
 
 TEST(WebEngineLoad, TheLibraryComesWithTheFirstWindowAndServesItsPage) {
   plavo_test::PageHarness harness;
