@@ -20,4 +20,7 @@ plavo.take_over = (label) => {
   plavo.label = label;
   ask();
 };
-await ask();
+// Not awaited at the top level: with WebKitGTK 2.50, two of these pages loading and closing
+// at once with a top-level await sometimes held the shared web process busy for a minute and
+// more, and every later page with it. No page of the program awaits at its top level.
+ask();
