@@ -43,13 +43,15 @@ TEST(StoreKill, FileIsAlwaysOneWholeRecord) {
     ASSERT_EQ(posix_spawn(&pid, PLAVO_SAVE_LOOP, &actions, nullptr, argv, environ), 0);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
-    char ready = 0;
-    ASSERT_EQ(read(out[0], &ready, 1), 1);
-    close(out[0]);
+    // Some rounds let whole saves pass first, so that on a slow machine, where one save outlasts
+    // the longest delay, kills still fall while either record is being written.
+    char byte = 0;
+    for (int k = 0; k <= round % 3; ++k) ASSERT_EQ(read(out[0], &byte, 1), 1) << "round " << round;
     std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
     ASSERT_EQ(kill(pid, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    close(out[0]);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the save loop ended by itself";
 
     const std::string content = read_bytes(path);

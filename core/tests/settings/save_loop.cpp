@@ -1,4 +1,5 @@
-// Saves the two test records in turn until it is killed; "r" on stdout once it runs.
+// Saves the two test records in turn until it is killed; "r" on stdout once it runs and "s"
+// after each save.
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s\n", saved.error().c_str());
       return 1;
     }
+    if (::write(STDOUT_FILENO, "s", 1) != 1) return 3;
   }
 }
