@@ -9,12 +9,17 @@ namespace {
 // The library's own XEmbed icon shows no tooltip, and it names its icon after creating it, which
 // makes GTK build the icon's window a second time; the second window is then thawed once too
 // often when it is mapped (a Gdk-CRITICAL at every start under an XEmbed tray). This icon is
-// built once, with its tooltip; the menu is the indicator's current one. The library asks for it
-// only after a delay and a round trip to the bus, so the tray shows it itself when the bus has no
-// watcher; both then share the one icon.
+// built once, with its tooltip; the menu is the indicator's current one.
+//
+// The icon is shown whenever no watcher holds the item, whoever asks: the tray at start, the
+// library when it falls back, the indicator's connection when a watcher goes. The library asks
+// only after a bus round trip and a 100 ms timer, and its timer may still fire after a watcher
+// has taken the item; the icon then stays hidden, so there is never a second icon.
 struct TrayIndicator {
   AppIndicator parent;
   GtkStatusIcon* icon;
+  bool connected;  // a watcher holds the item
+  bool disposed;
 };
 struct TrayIndicatorClass {
   AppIndicatorClass parent_class;
@@ -40,7 +45,9 @@ void on_icon_popup_menu(GtkStatusIcon*, guint, guint, gpointer self) { popup_ind
 
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 
-void set_icon_visible(TrayIndicator* self, bool visible) {
+// Shows the icon when `wanted` and no watcher holds the item; otherwise hides it.
+void update_icon(TrayIndicator* self, bool wanted) {
+  const bool visible = wanted && !self->connected && !self->disposed;
   if (self->icon == nullptr) {
     if (!visible) return;
     const gchar* title = app_indicator_get_title(&self->parent);
@@ -58,25 +65,26 @@ G_GNUC_END_IGNORE_DEPRECATIONS
 
 GtkStatusIcon* tray_fallback(AppIndicator* self) {
   TrayIndicator* tray = tray_indicator_of(self);
-  set_icon_visible(tray, true);
-  return GTK_STATUS_ICON(g_object_ref(tray->icon));
+  update_icon(tray, true);
+  return tray->icon != nullptr ? GTK_STATUS_ICON(g_object_ref(tray->icon)) : nullptr;
 }
 
 void tray_unfallback(AppIndicator* self, GtkStatusIcon* icon) {
-  set_icon_visible(tray_indicator_of(self), false);
+  update_icon(tray_indicator_of(self), false);
   g_object_unref(icon);
 }
 
-// A watcher that took the item: the icon may have been shown before the library fell back, so
-// the library would not take it down itself.
 void on_connection_changed(AppIndicator* self, gboolean connected, gpointer) {
-  if (connected) set_icon_visible(tray_indicator_of(self), false);
+  TrayIndicator* tray = tray_indicator_of(self);
+  tray->connected = connected;
+  update_icon(tray, !connected);
 }
 
 void tray_indicator_dispose(GObject* object) {
   auto* self = reinterpret_cast<TrayIndicator*>(object);
+  self->disposed = true;
   if (self->icon != nullptr) {
-    set_icon_visible(self, false);
+    update_icon(self, false);
     g_clear_object(&self->icon);
   }
   G_OBJECT_CLASS(tray_indicator_parent_class)->dispose(object);
@@ -90,6 +98,8 @@ void tray_indicator_class_init(TrayIndicatorClass* klass) {
 
 void tray_indicator_init(TrayIndicator* self) {
   self->icon = nullptr;
+  self->connected = false;
+  self->disposed = false;
   g_signal_connect(self, APP_INDICATOR_SIGNAL_CONNECTION_CHANGED, G_CALLBACK(on_connection_changed), nullptr);
 }
 
@@ -102,7 +112,7 @@ AppIndicator* new_tray_indicator(const char* id, const char* icon_file, const ch
 }
 
 void show_tray_status_icon(AppIndicator* indicator) {
-  if (TrayIndicator* tray = tray_indicator_of(indicator)) set_icon_visible(tray, true);
+  if (TrayIndicator* tray = tray_indicator_of(indicator)) update_icon(tray, true);
 }
 
 bool status_notifier_watcher_running() {
