@@ -1,8 +1,9 @@
 // The core's own roads as a user meets them, each against a program that does the same job:
 //   bench_core files PLAVO FRAME NAME   shortcut to a saved PNG file, against scrot
 //   bench_core desk PLAVO FRAME         clipboard, start-up, idle memory, 200 mixed captures
+//   bench_core start PLAVO FRAME        start-up alone
 //   bench_core ocr TESSERACT_ALONE      text recognition, against the engine's recognition alone
-// The first two run inside a virtual session (bench/core/run starts it).
+// All but the last run inside a virtual session (bench/core/run starts it).
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
@@ -413,7 +414,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const std::string bench_dir = fs::path(argv[0]).parent_path().string();
   if (args.size() == 2 && args[0] == "ocr") return run_ocr(args[1]);
-  if (args.size() >= 3 && (args[0] == "files" || args[0] == "desk")) {
+  if (args.size() >= 3 && (args[0] == "files" || args[0] == "desk" || args[0] == "start")) {
     Desk desk;
     desk.set_background(load_frame(args[2]));
     if (args[0] == "files") {
@@ -421,6 +422,10 @@ int main(int argc, char** argv) {
       return run_files(args[1], desk, big ? "4k" : "1920x1080", big ? 3840 : 1920, big ? 2160 : 1080);
     }
     const std::string reference = bench_dir + "/bench_tray_reference";
+    if (args[0] == "start") {
+      run_start(args[1], reference, desk);
+      return 0;
+    }
     run_clipboard(args[1], desk);
     std::fflush(stdout);
     run_start(args[1], reference, desk);
@@ -428,6 +433,6 @@ int main(int argc, char** argv) {
     run_memory(args[1], reference, desk);
     return 0;
   }
-  std::fprintf(stderr, "usage: bench_core files PLAVO FRAME [4k] | desk PLAVO FRAME | ocr TESSERACT_ALONE\n");
+  std::fprintf(stderr, "usage: bench_core files PLAVO FRAME [4k] | desk PLAVO FRAME | start PLAVO FRAME | ocr TESSERACT_ALONE\n");
   return 2;
 }

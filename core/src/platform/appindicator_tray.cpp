@@ -4,8 +4,9 @@
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
 
-#include "framework/main_thread.h"
 #include "base/app_identity.h"
+#include "framework/main_thread.h"
+#include "platform/tray_status_icon.h"
 
 namespace plavo_lib::platform {
 namespace {
@@ -90,50 +91,6 @@ GtkWidget* new_item(GtkTrayMenu& menu, const menu::MenuEntry& entry) {
   return item;
 }
 
-// The indicator with an XEmbed fallback icon of our own. The library's own shows no tooltip,
-// and it names its icon after creating it, which makes GTK build the icon's window a second
-// time; the second window is then thawed once too often when it is mapped (a Gdk-CRITICAL
-// at every start under an XEmbed tray). This icon is built once, with its tooltip, and
-// left visible; the menu is the indicator's current one.
-struct TrayIndicator {
-  AppIndicator parent;
-};
-struct TrayIndicatorClass {
-  AppIndicatorClass parent_class;
-};
-
-G_DEFINE_TYPE(TrayIndicator, tray_indicator, APP_INDICATOR_TYPE)
-
-void popup_indicator_menu(AppIndicator* self) {
-  GtkMenu* menu = app_indicator_get_menu(self);
-  if (menu == nullptr) return;
-  GdkEvent* event = gtk_get_current_event();
-  gtk_menu_popup_at_pointer(menu, event);
-  if (event != nullptr) gdk_event_free(event);
-}
-
-void on_fallback_activate(GtkStatusIcon*, gpointer self) { popup_indicator_menu(APP_INDICATOR(self)); }
-void on_fallback_popup_menu(GtkStatusIcon*, guint, guint, gpointer self) { popup_indicator_menu(APP_INDICATOR(self)); }
-
-GtkStatusIcon* tray_fallback(AppIndicator* self) {
-  const gchar* title = app_indicator_get_title(self);
-  auto* icon = static_cast<GtkStatusIcon*>(
-      g_object_new(GTK_TYPE_STATUS_ICON, "file", app_indicator_get_icon(self), "title", title, "tooltip-text", title,
-                   nullptr));
-  g_signal_connect_object(icon, "activate", G_CALLBACK(on_fallback_activate), self, GConnectFlags{});
-  g_signal_connect_object(icon, "popup-menu", G_CALLBACK(on_fallback_popup_menu), self, GConnectFlags{});
-  return icon;
-}
-
-void tray_unfallback(AppIndicator*, GtkStatusIcon* icon) { g_object_unref(icon); }
-
-void tray_indicator_class_init(TrayIndicatorClass* klass) {
-  APP_INDICATOR_CLASS(klass)->fallback = tray_fallback;
-  APP_INDICATOR_CLASS(klass)->unfallback = tray_unfallback;
-}
-
-void tray_indicator_init(TrayIndicator*) {}
-
 std::string error_text(const char* what, GError* error) {
   std::string text = what;
   if (error) {
@@ -214,16 +171,16 @@ std::expected<void, std::string> AppIndicatorTray::create_icon(const menu::TrayI
     // The icon is named by its file's full path. An icon theme path is avoided: the indicator's
     // tray fallback reads past the end of the icon theme's search path list when looking for it.
     const std::string file = *folder + "/" + kIconName + ".png";
-    // The title (which StatusNotifierItem hosts show on hover) is there before any fallback icon.
-    auto* indicator = static_cast<AppIndicator*>(
-        g_object_new(tray_indicator_get_type(), "id", std::string(kAppIdentifier).c_str(), "category",
-                     "ApplicationStatus", "icon-name", file.c_str(), "title", spec.tooltip.c_str(), nullptr));
+    AppIndicator* indicator =
+        new_tray_indicator(std::string(kAppIdentifier).c_str(), file.c_str(), spec.tooltip.c_str());
     if (!indicator) {
       remove_icon_folder(*folder);
       return std::unexpected("Das Tray-Symbol ließ sich nicht anlegen.");
     }
     app_indicator_set_menu(indicator, GTK_MENU(gtk_menu->widget));
     app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
+    // Without a watcher nobody takes the item, and the XEmbed icon need not wait for the library.
+    if (!status_notifier_watcher_running()) show_tray_status_icon(indicator);
     indicator_ = indicator;
     icon_id_ = spec.id;
     icon_folder_ = std::move(*folder);

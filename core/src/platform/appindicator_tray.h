@@ -11,7 +11,8 @@ typedef struct _AppIndicator AppIndicator;
 typedef struct _GtkMenu GtkMenu;
 
 // The tray icon as a StatusNotifierItem (libayatana-appindicator), which shows itself as an
-// XEmbed tray icon where no StatusNotifierItem host runs. Main thread only.
+// XEmbed tray icon where no StatusNotifierItem host runs: at once when the session bus has no
+// watcher at start, and whenever the watcher goes. Main thread only.
 namespace plavo_lib::platform {
 
 struct TrayEvents {

@@ -19,20 +19,15 @@
 #include "menu/tray_icon_image.h"
 #include "platform/appindicator_tray.h"
 #include "support/wait.h"
+#include "tray_host.h"
 
 namespace plavo_lib::menu {
 namespace {
 
 using platform::AppIndicatorTray;
-
-std::string output_of(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string out;
-  char buf[4096];
-  std::size_t n;
-  while (pipe && (n = fread(buf, 1, sizeof buf, pipe.get())) > 0) out.append(buf, n);
-  return out;
-}
+using plavo_test::icon_window_in_tray_host;
+using plavo_test::output_of;
+using plavo_test::tray_host_holds_our_icon;
 
 // Turns the main loop until `done` holds or `limit` has passed.
 bool pump_until(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(10)) {
@@ -94,26 +89,6 @@ const ShownItem& labelled(const std::vector<ShownItem>& items, const std::string
   ADD_FAILURE() << "no item " << label;
   return none;
 }
-
-// The window titled "Plavo" that the tray host (trayer) holds in its panel, as the window tree
-// shows it; empty when there is none.
-std::string icon_window_in_tray_host() {
-  std::istringstream tree(output_of("xwininfo -root -tree 2>/dev/null"));
-  std::string line;
-  std::size_t panel_indent = std::string::npos;
-  while (std::getline(tree, line)) {
-    const std::size_t indent = line.find_first_not_of(' ');
-    if (panel_indent == std::string::npos) {
-      if (line.find("(\"panel\" \"trayer\")") != std::string::npos) panel_indent = indent;
-      continue;
-    }
-    if (indent <= panel_indent && line.find("0x") == indent) return {};  // left the panel's subtree
-    if (line.find(" \"Plavo\": (") != std::string::npos) return line.substr(indent, line.find(' ', indent) - indent);
-  }
-  return {};
-}
-
-bool tray_host_holds_our_icon() { return !icon_window_in_tray_host().empty(); }
 
 struct Rgb {
   int r, g, b;
@@ -213,6 +188,27 @@ TEST(AppIndicatorTray, HoveringTheTrayHostsIconShowsItsTooltip) {
   }, std::chrono::seconds(20)));
   EXPECT_EQ(shown, std::vector<std::string>{"Plavo"});
   output_of("xdotool mousemove 600 600");
+}
+
+TEST(AppIndicatorTray, LeftAndRightClickOnTheTrayHostsIconOpenTheMenu) {
+  Recorded rec;
+  auto tray = make_tray(rec);
+  ASSERT_TRUE(create_tray(*tray, settings::default_hotkeys()));
+  ASSERT_TRUE(pump_until(tray_host_holds_our_icon));
+  const std::string icon = icon_window_in_tray_host();
+  GtkWidget* const menu = GTK_WIDGET(tray->current_menu());
+  for (const char* button : {"1", "3"}) {
+    // Clicked again now and then, since the first click may come before the icon is drawn.
+    int waits = 0;
+    EXPECT_TRUE(pump_until([&] {
+      if (!gtk_widget_get_mapped(menu) && waits++ % 100 == 0)
+        output_of("xdotool mousemove --window " + icon + " 5 5 click " + button);
+      return gtk_widget_get_mapped(menu);
+    }, std::chrono::seconds(20))) << "button " << button;
+    gtk_menu_popdown(GTK_MENU(menu));
+    EXPECT_TRUE(pump_until([&] { return !gtk_widget_get_mapped(menu); })) << "button " << button;
+  }
+  EXPECT_TRUE(rec.ids.empty());
 }
 
 // A text property of this process's StatusNotifierItem, read over the session bus as a host reads
