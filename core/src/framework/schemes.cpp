@@ -21,7 +21,7 @@ RequestRef hold(WebKitURISchemeRequest* request) {
 }
 
 void finish(WebKitURISchemeRequest* request, guint status, const char* type, GBytes* body,
-            const char* csp = nullptr) {
+            const char* csp = nullptr, const char* cache = "no-store") {
   const auto& wk = webkit();
   auto* stream = g_memory_input_stream_new_from_bytes(body);
   auto* response = wk.webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
@@ -32,7 +32,7 @@ void finish(WebKitURISchemeRequest* request, guint status, const char* type, GBy
   wk.soup_message_headers_append(headers, "Content-Type", type);
   wk.soup_message_headers_append(headers, "Access-Control-Allow-Origin", std::string(kPageOrigin).c_str());
   wk.soup_message_headers_append(headers, "Access-Control-Allow-Headers", "*");
-  wk.soup_message_headers_append(headers, "Cache-Control", "no-store");
+  wk.soup_message_headers_append(headers, "Cache-Control", cache);
   if (csp != nullptr) wk.soup_message_headers_append(headers, "Content-Security-Policy", csp);
   wk.webkit_uri_scheme_response_set_http_headers(response, headers);
   wk.webkit_uri_scheme_request_finish_with_response(request, response);
@@ -90,7 +90,11 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
                                             [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
   auto type = std::string(content_type(asset->path));
   bool html = type.starts_with("text/html");
-  finish(request, 200, type.c_str(), body, html ? app.context().config.csp.c_str() : nullptr);
+  // The build names every file under assets/ after its content, so a further window takes the
+  // script from the web process's cache instead of loading it again.
+  const bool immutable = asset->path.starts_with("/assets/");
+  finish(request, 200, type.c_str(), body, html ? app.context().config.csp.c_str() : nullptr,
+         immutable ? "max-age=31536000, immutable" : "no-store");
   g_bytes_unref(body);
 }
 
