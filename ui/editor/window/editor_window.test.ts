@@ -148,7 +148,10 @@ describe("copy, save and close", () => {
   test("the toast stays 1,800 ms, and a new text starts the wait again", async () => {
     const editor = await open_editor();
     const { page, fake } = editor;
-    await page.clock.install();
+    // Paused, so that only runFor moves the page's time: a busy machine's own delays between the
+    // steps would otherwise count towards the 1,800 ms.
+    await page.clock.install({ time: 0 });
+    await page.clock.pauseAt(1000);
     const toast = page.locator(".toast");
     fake.core.on("export_image", () => "/tmp/eins.png");
     await page.keyboard.press("Control+s");
