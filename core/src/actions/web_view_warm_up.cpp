@@ -10,6 +10,8 @@
 namespace plavo_lib::actions {
 namespace {
 
+constexpr unsigned kStandbyAfterEditorMs = 3000;
+
 std::vector<settings::Rect> display_frames() {
   std::vector<settings::Rect> frames;
   auto displays = capture::default_capture_source().displays();
@@ -32,8 +34,13 @@ void prepare_standby_pages(framework::App& app, unsigned delay_ms) {
 
 // The tray host and the desktop have the moments after the start to themselves: the web
 // engine's start holds the main loop for a while. Its libraries are loaded on a worker before,
-// so that the loop answers meanwhile.
-void warm_up_web_views(framework::App& app) {
+// so that the loop answers meanwhile. An editor opening an image at the start has the one web
+// process to itself for its first seconds.
+void warm_up_web_views(framework::App& app, bool editor_first) {
+  if (editor_first) {
+    prepare_standby_pages(app, kStandbyAfterEditorMs);
+    return;
+  }
   app.when_idle([](framework::App& on) { on.workers().submit(framework::load_web_engine); }, 500);
   prepare_standby_pages(app, 1000);
 }

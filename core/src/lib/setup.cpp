@@ -19,6 +19,9 @@ namespace plavo_lib {
 
 expected<void, std::string> setup_app(framework::App& app, const std::optional<std::string>& first_arg) {
   auto& log = log::target("plavo_lib");
+  // A folder or a missing path is no file to open, and says nothing.
+  std::error_code ec;
+  const bool opens_image = first_arg && std::filesystem::is_regular_file(*first_arg, ec);
   auto store = std::make_shared<settings::Store>(settings::Store::load(settings::settings_path()));
   settings::Settings current = store->get();
   settings::Hotkeys hotkeys = current.hotkeys;
@@ -31,6 +34,10 @@ expected<void, std::string> setup_app(framework::App& app, const std::optional<s
     // Placed before the welcome window exists, so its page finds it with its first command.
     app.states().manage(store);
     if (auto shown = windows::show_welcome(app); !shown) return unexpected(shown.error());
+  }
+  // The editor is the first window then: its web process starts while the tray comes up.
+  if (opens_image) {
+    if (auto built = windows::build_editor(app); !built) log.error("{}", built.error());
   }
 
   // Clicks on action items reach the application's menu-event handler; quitting ends the loop
@@ -54,15 +61,15 @@ expected<void, std::string> setup_app(framework::App& app, const std::optional<s
   }
   warm_up_after_start(app);
 
-  // A folder or a missing path is no file to open, and says nothing.
-  std::error_code ec;
-  if (first_arg && std::filesystem::is_regular_file(*first_arg, ec)) {
-    // The editor's page loads while the image is read and decoded.
-    windows::prepare_editor(app);
-    if (auto opened = actions::open_image_path(app, *first_arg); !opened) log.error("{}", opened.error());
+  if (opens_image) {
+    // Read and decoded on a worker, so that the loop serves the editor's page meanwhile.
+    app.workers().submit([&app, path = *first_arg] {
+      if (auto opened = actions::open_image_path(app, path); !opened)
+        log::target("plavo_lib").error("{}", opened.error());
+    });
   }
   // After the tray: the web process and the overlay pages start once the loop is at rest.
-  actions::warm_up_web_views(app);
+  actions::warm_up_web_views(app, opens_image);
   return {};
 }
 

@@ -190,6 +190,12 @@ void prepare_editor(App& app) {
   if (!app.get_window("editor") && app.standby_count("editor") == 0) prepare(app, "editor", "editor");
 }
 
+WindowResult<> build_editor(App& app) {
+  auto window = get_or_build(app, "editor");
+  if (!window) return plavo_lib::unexpected(window.error());
+  return {};
+}
+
 void close_overlays(App& app) {
   for (auto& w : app.windows()) {
     if (!w->label().starts_with("overlay-")) continue;

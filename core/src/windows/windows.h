@@ -38,6 +38,9 @@ void close_overlays(App& app);
 void prepare_standby_windows(App& app, const std::vector<Rect>& frames);
 // The editor's page alone, loading from now on.
 void prepare_editor(App& app);
+// The editor window itself, built hidden when not there: its page loads under its own label, so
+// that showing it later neither takes over a standby page nor starts the page again.
+WindowResult<> build_editor(App& app);
 
 // The thumbnail's logical frame for a display rectangle and an image aspect ratio.
 Rect thumbnail_frame(const Rect& display, double aspect);

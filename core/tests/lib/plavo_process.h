@@ -36,9 +36,9 @@ inline std::string slurp(const std::filesystem::path& path) {
 
 class Plavo {
  public:
-  // Standard output and standard error both go to `output`.
+  // Standard output and standard error both go to `output`; `args` follow the program's name.
   Plavo(const std::filesystem::path& config_home, const std::filesystem::path& state_home,
-        const std::filesystem::path& output) {
+        const std::filesystem::path& output, std::vector<std::string> args = {}) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
       std::string_view v(*e);
@@ -53,8 +53,10 @@ class Plavo {
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&files, 1, 2);
-    char* argv[] = {const_cast<char*>(PLAVO_BINARY), nullptr};
-    if (posix_spawn(&pid_, PLAVO_BINARY, &files, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    std::vector<char*> argv = {const_cast<char*>(PLAVO_BINARY)};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, PLAVO_BINARY, &files, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&files);
   }
   ~Plavo() { stop(); }

@@ -157,6 +157,29 @@ TEST_F(RunningProgram, AStartPrintsNoGtkWarning) {
   }
 }
 
+// The editor opens with the image while its page is still starting; a file that is no image
+// leaves the editor closed, and the program says why and runs on.
+TEST_F(RunningProgram, AnImageNamedAtTheStartOpensInTheEditor) {
+  write_settings(known_user());
+  const auto image = root / "bild.png";
+  ASSERT_EQ(std::system(("convert -size 700x400 xc:'#ff00ff' '" + image.string() + "'").c_str()), 0);
+  {
+    Plavo plavo(config, state, output, {image.string()});
+    EXPECT_TRUE(wait_for(editor_shown, 30s)) << slurp(output);
+    EXPECT_TRUE(plavo.alive());
+  }
+  EXPECT_TRUE(wait_for([] { return !editor_shown(); }, 5s));
+  const auto broken = root / "kaputt.png";
+  std::ofstream(broken) << "kein Bild";
+  Plavo plavo(config, state, output, {broken.string()});
+  EXPECT_TRUE(wait_for([&] { return slurp(output).find("Datei ist kein lesbares Bild") != std::string::npos; },
+                       30s))
+      << slurp(output);
+  EXPECT_TRUE(wait_for([] { return !tray_icon_window().empty(); }, 20s));
+  EXPECT_FALSE(editor_shown());
+  EXPECT_TRUE(plavo.alive());
+}
+
 TEST_F(RunningProgram, ShortcutTakenByAnotherProgramIsLoggedAndTheStartGoesOn) {
   write_settings(known_user());
   OtherClient other;

@@ -39,14 +39,15 @@ export function EditorView({ shot, settings }: EditorViewProps) {
   const [inPixels, setInPixels] = useState(false);
   const [toast, setToast] = useState<string | null>(null);
   const [textBounds] = useState(() => new Map<string, Rect>());
-  const [stageSize, setStageSize] = useState<Size>({ width: 0, height: 0 });
+  // null until measured: the picture is drawn first at the zoom that fits the stage.
+  const [stageSize, setStageSize] = useState<Size | null>(null);
   const pixels = useMemo(() => new PixelSampler(image), [image]);
   const stage = useRef<HTMLElement>(null);
   const toastTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
 
   const { doc } = state;
   const format = formatOverride ?? settings?.colorFormat ?? "hex";
-  const fit = fit_zoom(doc.crop, doc.scale, stageSize);
+  const fit = fit_zoom(doc.crop, doc.scale, stageSize ?? { width: 0, height: 0 });
   const zoom = effective_zoom(zoomMode, fit);
   const viewScale = zoom / doc.scale;
 
@@ -123,6 +124,23 @@ export function EditorView({ shot, settings }: EditorViewProps) {
     };
   }, [run]);
 
+  useLayoutEffect(() => {
+    const box = stage.current?.getBoundingClientRect();
+    setStageSize({ width: box?.width ?? 0, height: box?.height ?? 0 });
+  }, []);
+
+  // The colours under the pointer are read once the picture is on screen (a frame, then a task).
+  useEffect(() => {
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const frame = requestAnimationFrame(() => {
+      timer = setTimeout(() => pixels.prepare(), 0);
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      if (timer !== undefined) clearTimeout(timer);
+    };
+  }, [pixels]);
+
   useEffect(() => {
     const element = stage.current;
     if (!element) return;
@@ -171,15 +189,17 @@ export function EditorView({ shot, settings }: EditorViewProps) {
       <OptionsBar state={state} dispatch={dispatch} />
       <main className="stage" ref={stage}>
         <div className="canvas-wrap">
-          <EditorCanvas
-            image={image}
-            state={state}
-            dispatch={dispatch}
-            viewScale={viewScale}
-            pixels={pixels}
-            onCursorColor={(color) => setCursorColor((old) => (same_color(old, color) ? old : color))}
-            textBounds={textBounds}
-          />
+          {stageSize !== null && (
+            <EditorCanvas
+              image={image}
+              state={state}
+              dispatch={dispatch}
+              viewScale={viewScale}
+              pixels={pixels}
+              onCursorColor={(color) => setCursorColor((old) => (same_color(old, color) ? old : color))}
+              textBounds={textBounds}
+            />
+          )}
           {editing?.kind === "text" && (
             <TextEditBox
               key={editing.id}
