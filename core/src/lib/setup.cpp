@@ -40,6 +40,17 @@ expected<void, std::string> setup_app(framework::App& app, const std::optional<s
     if (auto built = windows::build_editor(app); !built) log.error("{}", built.error());
   }
 
+  // The shortcuts are in place before the tray icon shows, so that a press as soon as it is
+  // there is heard.
+  if (auto backend = platform::make_x11_shortcut_backend(); backend) {
+    std::shared_ptr<hotkeys::ShortcutBackend> shortcuts = std::move(*backend);
+    app.states().manage(shortcuts);
+    const auto failures =
+        hotkeys::apply_hotkeys(*shortcuts, hotkeys, [&app](actions::Action a) { actions::dispatch_action(app, a); });
+    for (const auto& failure : failures) log.warn("Kürzel nicht verfügbar: {}", failure);
+  } else {
+    log.warn("Globale Kürzel nicht verfügbar: {}", backend.error());
+  }
   // Clicks on action items reach the application's menu-event handler; quitting ends the loop
   // directly, past the run-event handler that refuses exits without a code.
   auto tray = std::make_shared<platform::AppIndicatorTray>(platform::TrayEvents{
@@ -50,15 +61,6 @@ expected<void, std::string> setup_app(framework::App& app, const std::optional<s
   // Looked up by the interface type, so it is registered under it.
   app.states().manage(std::shared_ptr<menu::TrayComponent>(tray));
 
-  if (auto backend = platform::make_x11_shortcut_backend(); backend) {
-    std::shared_ptr<hotkeys::ShortcutBackend> shortcuts = std::move(*backend);
-    app.states().manage(shortcuts);
-    const auto failures =
-        hotkeys::apply_hotkeys(*shortcuts, hotkeys, [&app](actions::Action a) { actions::dispatch_action(app, a); });
-    for (const auto& failure : failures) log.warn("Kürzel nicht verfügbar: {}", failure);
-  } else {
-    log.warn("Globale Kürzel nicht verfügbar: {}", backend.error());
-  }
   warm_up_after_start(app);
 
   if (opens_image) {

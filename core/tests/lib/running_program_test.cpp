@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 // After gtest, whose names Xlib's macros would hide.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
 
+#include <dlfcn.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <regex>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "framework/web_processes.h"
 #include "plavo_process.h"
@@ -89,6 +92,75 @@ class OtherClient {
   xcb_window_t root_;
 };
 
+// The program's tray icon as the tray host holds it, looked for in this process: a window of the
+// program's process below a top-level window. Fast enough to act within a millisecond of it.
+class TrayWatch {
+ public:
+  TrayWatch() : display_(XOpenDisplay(nullptr)), xtest_(dlopen("libXtst.so.6", RTLD_NOW)) {
+    if (display_ != nullptr) pid_atom_ = XInternAtom(display_, "_NET_WM_PID", False);
+    if (xtest_ != nullptr)
+      fake_key_ = reinterpret_cast<decltype(fake_key_)>(dlsym(xtest_, "XTestFakeKeyEvent"));
+  }
+  ~TrayWatch() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+    if (xtest_ != nullptr) dlclose(xtest_);
+  }
+  TrayWatch(const TrayWatch&) = delete;
+  TrayWatch& operator=(const TrayWatch&) = delete;
+
+  bool usable() const { return display_ != nullptr && fake_key_ != nullptr; }
+
+  bool icon_of(pid_t pid) {
+    std::vector<Window> pending;
+    for (Window top : children(DefaultRootWindow(display_)))
+      for (Window w : children(top)) pending.push_back(w);
+    while (!pending.empty()) {
+      const Window w = pending.back();
+      pending.pop_back();
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* value = nullptr;
+      if (XGetWindowProperty(display_, w, pid_atom_, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                             &value) == Success &&
+          value != nullptr) {
+        const bool ours = items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(value)) == pid;
+        XFree(value);
+        if (ours) return true;
+      }
+      for (Window c : children(w)) pending.push_back(c);
+    }
+    return false;
+  }
+
+  // Ctrl+Shift+`key`, pressed and let go through the XTEST extension.
+  void press_control_shift(KeySym key) {
+    const unsigned codes[] = {XKeysymToKeycode(display_, XK_Control_L), XKeysymToKeycode(display_, XK_Shift_L),
+                              XKeysymToKeycode(display_, key)};
+    for (unsigned code : codes) fake_key_(display_, code, True, 0);
+    for (int i = 2; i >= 0; --i) fake_key_(display_, codes[i], False, 0);
+    XFlush(display_);
+  }
+
+ private:
+  std::vector<Window> children(Window w) {
+    Window root = 0, parent = 0;
+    Window* list = nullptr;
+    unsigned count = 0;
+    std::vector<Window> out;
+    if (XQueryTree(display_, w, &root, &parent, &list, &count) != 0 && list != nullptr) {
+      out.assign(list, list + count);
+      XFree(list);
+    }
+    return out;
+  }
+
+  Display* display_;
+  void* xtest_;
+  Atom pid_atom_ = 0;
+  int (*fake_key_)(Display*, unsigned, Bool, unsigned long) = nullptr;
+};
+
 class RunningProgram : public plavo_test::ProgramFolders {
  protected:
   void write_settings(const plavo_lib::settings::Settings& settings) {
@@ -139,6 +211,24 @@ TEST_F(RunningProgram, TrayIconShortcutToClipboardAndEditorAndQuitItem) {
   ASSERT_TRUE(ended) << "the quit item ends the program\n" << slurp(output);
   EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << *ended;
   EXPECT_TRUE(wait_for([] { return tray_icon_window().empty(); }, 5s));
+}
+
+// A shortcut pressed the moment the icon is in the tray is heard: the shortcuts are in place
+// before the icon shows.
+TEST_F(RunningProgram, AShortcutPressedAsTheTrayIconAppearsIsHeard) {
+  TrayWatch watch;
+  ASSERT_TRUE(watch.usable()) << "no X display or no XTEST";
+  const auto saves = config / "saves";
+  std::filesystem::create_directories(saves);
+  auto settings = known_user();
+  settings.after_capture = {.show = false, .copy = false, .save = true};
+  settings.save_folder = saves;
+  write_settings(settings);
+
+  Plavo plavo(config, state, output);
+  ASSERT_TRUE(wait_for([&] { return watch.icon_of(plavo.pid()); }, 20s, 1ms)) << slurp(output);
+  watch.press_control_shift(XK_1);
+  EXPECT_TRUE(wait_for([&] { return !std::filesystem::is_empty(saves); }, 15s)) << slurp(output);
 }
 
 TEST_F(RunningProgram, AStartPrintsNoGtkWarning) {
