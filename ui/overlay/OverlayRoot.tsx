@@ -7,9 +7,15 @@ import { OverlayView } from "./OverlayView";
 
 async function decode_png(blob: Blob): Promise<HTMLImageElement> {
   const image = new Image();
-  // The URL lives as long as the page, which ends with the window.
-  image.src = URL.createObjectURL(blob);
-  await image.decode();
+  const url = URL.createObjectURL(blob);
+  image.src = url;
+  try {
+    await image.decode();
+  } finally {
+    // The element keeps its decoded picture; revoked, the web process's memory cache lets go of
+    // it with the page instead of keeping it among its dead entries.
+    URL.revokeObjectURL(url);
+  }
   return image;
 }
 
