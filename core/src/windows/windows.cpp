@@ -183,10 +183,6 @@ void prepare_standby_windows(App& app, const std::vector<Rect>& frames) {
   app.trim_standby("overlay", frames.size());
   for (std::size_t i = app.standby_count("overlay"); i < frames.size(); ++i) prepare(app, "overlay", "overlay-0", frames[i]);
   if (!app.get_window("thumbnail") && app.standby_count("thumbnail") == 0) prepare(app, "thumbnail", "thumbnail");
-  prepare_editor(app);
-}
-
-void prepare_editor(App& app) {
   if (!app.get_window("editor") && app.standby_count("editor") == 0) prepare(app, "editor", "editor");
 }
 

@@ -36,8 +36,6 @@ void close_overlays(App& app);
 // built: one overlay per display frame (logical units; surplus ones are destroyed), the
 // thumbnail, and the editor until it has been built.
 void prepare_standby_windows(App& app, const std::vector<Rect>& frames);
-// The editor's page alone, loading from now on.
-void prepare_editor(App& app);
 // The editor window itself, built hidden when not there: its page loads under its own label, so
 // that showing it later neither takes over a standby page nor starts the page again.
 WindowResult<> build_editor(App& app);
