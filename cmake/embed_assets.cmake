@@ -41,11 +41,17 @@ find_program(PLAVO_BROTLI brotli REQUIRED)
 
 function(plavo_embed_assets)
   cmake_parse_arguments(E "" "OUTPUT;NAMESPACE;FUNCTION;DIR" "DEPENDS" ${ARGN})
+  if(E_DIR)
+    set(comment "Embedding pages of ${E_DIR}")
+  else()
+    get_filename_component(name ${E_OUTPUT} NAME)
+    set(comment "Writing ${name} without pages")
+  endif()
   add_custom_command(
     OUTPUT ${E_OUTPUT}
     COMMAND ${CMAKE_COMMAND} -DDIR=${E_DIR} -DOUT=${E_OUTPUT} -DNS=${E_NAMESPACE} -DFN=${E_FUNCTION}
             -DBROTLI=${PLAVO_BROTLI} -P ${CMAKE_SOURCE_DIR}/cmake/embed_assets.cmake
     DEPENDS ${E_DEPENDS} ${CMAKE_SOURCE_DIR}/cmake/embed_assets.cmake
-    COMMENT "Embedding pages of ${E_DIR}"
+    COMMENT "${comment}"
     VERBATIM)
 endfunction()

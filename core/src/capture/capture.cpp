@@ -105,6 +105,7 @@ CaptureResult<std::vector<WindowEntry>> list_windows(CaptureSource& source) {
 
   struct Kept {
     std::int32_t z;
+    std::size_t listed;  // position in the source's list, which orders windows of one z
     WindowEntry entry;
   };
   std::vector<Kept> kept;
@@ -114,9 +115,10 @@ CaptureResult<std::vector<WindowEntry>> list_windows(CaptureSource& source) {
     if (!window.z_order) continue;
     auto entry = window_entry(window);
     if (!entry || !(entry->frame.width > 0) || !(entry->frame.height > 0)) continue;
-    kept.push_back({*window.z_order, std::move(*entry)});
+    kept.push_back({*window.z_order, kept.size(), std::move(*entry)});
   }
-  std::ranges::stable_sort(kept, std::ranges::greater{}, &Kept::z);
+  // Front first. A sort with the list position as tie-break needs no buffer as a stable sort does.
+  std::ranges::sort(kept, [](const Kept& a, const Kept& b) { return a.z != b.z ? a.z > b.z : a.listed < b.listed; });
 
   std::vector<WindowEntry> entries;
   entries.reserve(kept.size());
