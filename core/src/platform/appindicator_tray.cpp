@@ -5,6 +5,7 @@
 #include <libayatana-appindicator/app-indicator.h>
 
 #include "base/app_identity.h"
+#include "framework/log.h"
 #include "framework/main_thread.h"
 #include "platform/tray_status_icon.h"
 
@@ -13,6 +14,10 @@ namespace {
 
 constexpr const char* kIconName = "plavo-tray";
 constexpr const char* kItemIdKey = "plavo-item-id";
+// How long a new indicator may take until a watcher or the tray host holds it: a watcher answers
+// within a few bus round trips, the XEmbed icon shows at once.
+constexpr unsigned kShownWithinMs = 10000;
+constexpr int kIndicatorsMade = 2;  // the first and one more try
 
 class GtkTrayMenu final : public menu::NativeMenu {
  public:
@@ -136,7 +141,8 @@ AppIndicatorTray::AppIndicatorTray(TrayEvents events)
 
 AppIndicatorTray::~AppIndicatorTray() {
   framework::call_on_main([this] {
-    if (indicator_) g_object_unref(indicator_);
+    if (check_source_ != 0) g_source_remove(check_source_);
+    if (indicator_) discard_tray_indicator(indicator_);
     menu_.reset();
   });
   remove_icon_folder(icon_folder_);
@@ -168,25 +174,64 @@ std::expected<void, std::string> AppIndicatorTray::create_icon(const menu::TrayI
     if (indicator_) return std::unexpected("Das Tray-Symbol „" + icon_id_ + "“ gibt es schon.");
     auto folder = write_icon(spec);
     if (!folder) return std::unexpected(folder.error());
-    // The icon is named by its file's full path. An icon theme path is avoided: the indicator's
-    // tray fallback reads past the end of the icon theme's search path list when looking for it.
-    const std::string file = *folder + "/" + kIconName + ".png";
-    AppIndicator* indicator =
-        new_tray_indicator(std::string(kAppIdentifier).c_str(), file.c_str(), spec.tooltip.c_str());
+    icon_folder_ = std::move(*folder);
+    tooltip_ = spec.tooltip;
+    AppIndicator* indicator = new_indicator(GTK_MENU(gtk_menu->widget));
     if (!indicator) {
-      remove_icon_folder(*folder);
+      remove_icon_folder(icon_folder_);
+      icon_folder_.clear();
       return std::unexpected("Das Tray-Symbol ließ sich nicht anlegen.");
     }
-    app_indicator_set_menu(indicator, GTK_MENU(gtk_menu->widget));
-    app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
-    // Without a watcher nobody takes the item, and the XEmbed icon need not wait for the library.
-    if (!status_notifier_watcher_running()) show_tray_status_icon(indicator);
     indicator_ = indicator;
     icon_id_ = spec.id;
-    icon_folder_ = std::move(*folder);
     menu_ = std::move(menu);
+    check_shown_later();
     return {};
   });
+}
+
+AppIndicator* AppIndicatorTray::new_indicator(GtkMenu* menu) const {
+  // The icon is named by its file's full path. An icon theme path is avoided: the indicator's
+  // tray fallback reads past the end of the icon theme's search path list when looking for it.
+  const std::string file = icon_folder_ + "/" + kIconName + ".png";
+  AppIndicator* indicator = new_tray_indicator(std::string(kAppIdentifier).c_str(), file.c_str(), tooltip_.c_str());
+  if (!indicator) return nullptr;
+  app_indicator_set_menu(indicator, menu);
+  app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
+  // Without a watcher nobody takes the item, and the XEmbed icon need not wait for the library.
+  if (!status_notifier_watcher_running()) show_tray_status_icon(indicator);
+  return indicator;
+}
+
+void AppIndicatorTray::check_shown_later() {
+  ++indicators_made_;
+  check_source_ = g_timeout_add(
+      kShownWithinMs,
+      [](gpointer self) -> gboolean {
+        static_cast<AppIndicatorTray*>(self)->check_shown();
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+// The indicator library asks for its watcher proxy as soon as it sees the watcher's name, which may
+// be before it has its own bus connection: it then never registers its item and never falls back.
+void AppIndicatorTray::check_shown() {
+  check_source_ = 0;
+  if (tray_indicator_shown(indicator_)) return;
+  auto& log = log::target("plavo_lib::menu");
+  if (indicators_made_ < kIndicatorsMade) {
+    // The new one reaches the bus only after the old one has left it.
+    if (AppIndicator* again = new_indicator(app_indicator_get_menu(indicator_))) {
+      log.warn("Das Tray-Symbol wurde nicht angezeigt und wird neu angelegt.");
+      discard_tray_indicator(indicator_);
+      indicator_ = again;
+      check_shown_later();
+      return;
+    }
+  }
+  log.warn("Das Tray-Symbol wurde nicht angezeigt; es erscheint im Infobereich.");
+  show_tray_status_icon(indicator_);
 }
 
 bool AppIndicatorTray::has_icon(std::string_view id) const { return indicator_ && id == icon_id_; }

@@ -12,7 +12,9 @@ typedef struct _GtkMenu GtkMenu;
 
 // The tray icon as a StatusNotifierItem (libayatana-appindicator), which shows itself as an
 // XEmbed tray icon where no StatusNotifierItem host runs: at once when the session bus has no
-// watcher at start, and whenever the watcher goes. Main thread only.
+// watcher at start, and whenever the watcher goes. An icon that neither a watcher nor the tray
+// host holds a while after it was made is made again once, then shown as the XEmbed icon.
+// Main thread only.
 namespace plavo_lib::platform {
 
 struct TrayEvents {
@@ -39,11 +41,18 @@ class AppIndicatorTray final : public menu::TrayComponent {
   AppIndicator* indicator() const { return indicator_; }
 
  private:
+  AppIndicator* new_indicator(GtkMenu* menu) const;
+  void check_shown_later();
+  void check_shown();
+
   std::shared_ptr<const TrayEvents> events_;
   std::string icon_id_;
+  std::string tooltip_;
   AppIndicator* indicator_ = nullptr;
   std::unique_ptr<menu::NativeMenu> menu_;
   std::string icon_folder_;  // where the icon's image file lives while the icon does
+  unsigned check_source_ = 0;
+  int indicators_made_ = 0;
 };
 
 }  // namespace plavo_lib::platform

@@ -82,6 +82,12 @@ void on_connection_changed(AppIndicator* self, gboolean connected, gpointer) {
 
 void tray_indicator_dispose(GObject* object) {
   auto* self = reinterpret_cast<TrayIndicator*>(object);
+  // The library's dispose does not bear a second run (it unrefs its menu server again); an
+  // indicator disposed before its last reference went runs only GObject's own the second time.
+  if (self->disposed) {
+    G_OBJECT_CLASS(g_type_class_peek(G_TYPE_OBJECT))->dispose(object);
+    return;
+  }
   self->disposed = true;
   if (self->icon != nullptr) {
     update_icon(self, false);
@@ -113,6 +119,19 @@ AppIndicator* new_tray_indicator(const char* id, const char* icon_file, const ch
 
 void show_tray_status_icon(AppIndicator* indicator) {
   if (TrayIndicator* tray = tray_indicator_of(indicator)) update_icon(tray, true);
+}
+
+bool tray_indicator_shown(AppIndicator* indicator) {
+  TrayIndicator* tray = tray_indicator_of(indicator);
+  if (tray == nullptr) return false;
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  return tray->connected || (tray->icon != nullptr && gtk_status_icon_get_visible(tray->icon));
+  G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
+void discard_tray_indicator(AppIndicator* indicator) {
+  g_object_run_dispose(G_OBJECT(indicator));
+  g_object_unref(indicator);
 }
 
 bool status_notifier_watcher_running() {

@@ -11,8 +11,16 @@ namespace plavo_lib::platform {
 // it when it falls back and hides it when an item host takes the indicator; null on failure.
 AppIndicator* new_tray_indicator(const char* id, const char* icon_file, const char* title);
 
-// Shows the indicator's XEmbed icon now rather than after the library's own fallback delay.
+// Shows the indicator's XEmbed icon now rather than after the library's own fallback delay; it
+// stays hidden while a watcher holds the item.
 void show_tray_status_icon(AppIndicator* indicator);
+
+// Whether a watcher holds the item or the XEmbed icon is shown.
+bool tray_indicator_shown(AppIndicator* indicator);
+
+// Takes the indicator off the bus and the tray and drops the caller's reference: an item that the
+// library itself still holds a reference to (it keeps one when its watcher proxy fails) goes too.
+void discard_tray_indicator(AppIndicator* indicator);
 
 // Whether the session bus has an owner of org.kde.StatusNotifierWatcher; false without a bus.
 bool status_notifier_watcher_running();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "late_indicator_bus.h"
 #include "menu/tray.h"
 #include "platform/appindicator_tray.h"
 #include "support/wait.h"
@@ -17,6 +18,7 @@ namespace plavo_lib::menu {
 namespace {
 
 using namespace std::chrono_literals;
+using plavo_test::LateIndicatorBus;
 using plavo_test::pump_until;
 using plavo_test::tray_host_holds_our_icon;
 
@@ -136,6 +138,35 @@ TEST(TrayWatcher, WatcherAfterTheIconIsEmbeddedTakesItsPlace) {
     EXPECT_TRUE(tray_host_stays_without_our_icon());
   }
   EXPECT_TRUE(pump_until(tray_host_holds_our_icon, 10s));
+  tray.reset();
+  EXPECT_TRUE(pump_until([] { return !tray_host_holds_our_icon(); }, 10s));
+}
+
+// The library then asks for the watcher's proxy without a connection and never registers that
+// item; the tray makes a new indicator, whose item the watcher takes.
+TEST(TrayWatcher, IndicatorThatSeesTheWatcherBeforeItHasItsBusIsMadeAgain) {
+  FakeStatusNotifierWatcher watcher;
+  ASSERT_TRUE(watcher.owned());
+  LateIndicatorBus late;
+  auto tray = new_tray();
+  late.stop_holding();
+  ASSERT_TRUE(pump_until([&] { return late.asked_for_proxy_without_bus(); }, 10s));
+  late.release();
+  ASSERT_TRUE(pump_until([&] { return !watcher.items.empty(); }, 30s));
+  EXPECT_EQ(watcher.items, std::vector<std::string>{kItemPath});
+  EXPECT_TRUE(tray_host_stays_without_our_icon());
+}
+
+// When the new indicator fares no better, the icon shows in the tray host.
+TEST(TrayWatcher, IndicatorThatNeverGetsItsBusShowsTheXEmbedIcon) {
+  FakeStatusNotifierWatcher watcher;
+  ASSERT_TRUE(watcher.owned());
+  LateIndicatorBus late;
+  auto tray = new_tray();
+  EXPECT_TRUE(pump_until(tray_host_holds_our_icon, 40s));
+  EXPECT_TRUE(late.asked_for_proxy_without_bus());
+  EXPECT_EQ(late.held(), 2u);
+  EXPECT_TRUE(watcher.items.empty());
   tray.reset();
   EXPECT_TRUE(pump_until([] { return !tray_host_holds_our_icon(); }, 10s));
 }
