@@ -12,7 +12,7 @@
 #include "capture/capture.h"
 #include "capture/image_ops.h"
 #include "framework/app.h"
-#include "framework/log.h"
+#include "base/log.h"
 #include "ocr/copy.h"
 #include "settings/store.h"
 #include "shots/shots.h"

@@ -3,9 +3,9 @@
 #include <system_error>
 #include <thread>
 
-#include "framework/log.h"
+#include "base/allocator.h"
+#include "base/log.h"
 #include "output/notify.h"
-#include "platform/allocator.h"
 
 namespace plavo_lib::actions {
 
@@ -16,7 +16,7 @@ void run_worker_body(framework::App& app, const ActionBody& body) {
     output::notify("Aufnahme fehlgeschlagen", result.error());
   }
   // The capture's frames are freed by now.
-  platform::return_freed_memory();
+  return_freed_memory();
 }
 
 void start_worker(framework::App& app, ActionBody body) {

@@ -4,7 +4,7 @@
 #include "actions/dispatch.h"
 #include "clipboard/clipboard.h"
 #include "commands/app_restart.h"
-#include "framework/log.h"
+#include "base/log.h"
 #include "windows/windows.h"
 
 namespace plavo_lib::commands {

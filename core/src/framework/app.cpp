@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "framework/errors.h"
-#include "framework/log.h"
+#include "base/log.h"
 #include "framework/main_thread.h"
 #include "framework/native.h"
 #include "framework/quit_signals.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "framework/log.h"
+#include "base/log.h"
 #include "framework/main_thread.h"
 #include "framework/native.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "framework/log.h"
+#include "base/log.h"
 #include "framework/native.h"
 
 namespace plavo_lib::framework {

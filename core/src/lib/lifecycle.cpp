@@ -5,7 +5,7 @@
 #include "actions/dispatch.h"
 #include "actions/selection.h"
 #include "actions/web_view_warm_up.h"
-#include "framework/log.h"
+#include "base/log.h"
 #include "menu/menu_events.h"
 #include "shots/shots.h"
 

@@ -6,7 +6,7 @@
 #include "actions/direct_captures.h"
 #include "actions/dispatch.h"
 #include "actions/web_view_warm_up.h"
-#include "framework/log.h"
+#include "base/log.h"
 #include "hotkeys/hotkeys.h"
 #include "lib/warm_up.h"
 #include "menu/tray.h"

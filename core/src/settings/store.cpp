@@ -8,7 +8,7 @@
 #include <optional>
 #include <system_error>
 
-#include "framework/log.h"
+#include "base/log.h"
 #include "json/utf8.h"
 #include "base/app_paths.h"
 #include "base/nul_path.h"

@@ -6,7 +6,7 @@
 #include <limits>
 #include <thread>
 
-#include "framework/log.h"
+#include "base/log.h"
 
 namespace plavo_lib::windows {
 namespace {
