@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/errors.h"
+#include "base/window_labels.h"
 #include "base/log.h"
 #include "framework/main_thread.h"
 #include "framework/native.h"
@@ -84,7 +85,7 @@ WindowResult<std::shared_ptr<Window>> App::build_window(WindowConfig config) {
   return call_on_main([&]() -> WindowResult<std::shared_ptr<Window>> {
     if (windows_.contains(config.label))
       return plavo_lib::unexpected("Fenster " + config.label + " existiert bereits");
-    const auto kind = label_kind(config.label);
+    const auto kind = labels::label_kind(config.label);
     // A loaded page first; one still loading starts again under the new label.
     auto of_kind = [&](bool loaded) {
       return std::find_if(standby_.begin(), standby_.end(), [&](const Standby& s) {
@@ -104,14 +105,6 @@ WindowResult<std::shared_ptr<Window>> App::build_window(WindowConfig config) {
     if (window) windows_.emplace(config.label, *window);
     return window;
   });
-}
-
-std::string_view App::label_kind(std::string_view label) {
-  auto dash = label.find_last_of('-');
-  if (dash == std::string_view::npos || dash + 1 == label.size()) return label;
-  auto digits = label.substr(dash + 1);
-  bool number = std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-  return number ? label.substr(0, dash) : label;
 }
 
 void App::when_idle(std::function<void(App&)> work, unsigned delay_ms) {

@@ -79,8 +79,6 @@ class App {
   std::size_t standby_count(std::string_view kind);
   // Destroys the standby windows of `kind` beyond the first `keep`.
   void trim_standby(std::string_view kind, std::size_t keep);
-  // The kind of a label: "overlay-3" is "overlay", "editor" is "editor".
-  static std::string_view label_kind(std::string_view label);
 
   // Events to pages: every listener of `event` in every window, or of one window.
   void emit(std::string_view event, const nlohmann::json& payload);
