@@ -7,7 +7,7 @@
 
 #include "actions/delivery.h"
 #include "actions/selection.h"
-#include "actions/web_view_warm_up.h"
+#include "windows/standby_pages.h"
 #include "actions/worker.h"
 #include "capture/capture.h"
 #include "capture/image_ops.h"
@@ -81,7 +81,7 @@ void overlay_finish(const settings::Selection& selection, const framework::Windo
   auto taken = session->take();
   if (!taken) return;
   windows::close_overlays(app);
-  prepare_standby_pages(app);
+  windows::prepare_standby_pages(app);
 
   std::optional<settings::Overlay> caller;
   if (const settings::Overlay* found = find_overlay(*taken, window.label())) caller = *found;

@@ -2,11 +2,11 @@
 
 #include "actions/dispatch.h"
 #include "actions/selection.h"
-#include "actions/web_view_warm_up.h"
 #include "base/log.h"
 #include "menu/menu_events.h"
 #include "base/window_labels.h"
 #include "shots/shots.h"
+#include "windows/standby_pages.h"
 
 namespace plavo_lib {
 
@@ -30,7 +30,7 @@ void on_window_event(framework::Window& window, framework::WindowEvent& event) {
   } else if (event.kind == Kind::destroyed) {
     if (auto id = labels::pin_shot_id(label))
       if (auto shots = window.app().state<shots::Shots>()) shots->remove_shot(*id);
-    if (label == "thumbnail") actions::prepare_standby_pages(window.app());
+    if (label == labels::kThumbnail) windows::prepare_standby_pages(window.app());
   }
 }
 
