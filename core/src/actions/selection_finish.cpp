@@ -1,7 +1,6 @@
 #include "actions/selection_finish.h"
 
 #include <chrono>
-#include <system_error>
 #include <thread>
 #include <variant>
 
@@ -12,6 +11,7 @@
 #include "capture/capture.h"
 #include "capture/image_ops.h"
 #include "framework/app.h"
+#include "base/detached_thread.h"
 #include "base/log.h"
 #include "ocr/copy.h"
 #include "settings/store.h"
@@ -88,13 +88,12 @@ void overlay_finish(const settings::Selection& selection, const framework::Windo
   std::vector<std::uint32_t> frozen;
   for (const settings::Overlay& overlay : taken->overlays) frozen.push_back(overlay.shot_id);
 
-  try {
-    std::thread([&app, selection, caller, mode = taken->mode, frozen] {
-      finish_overlay_selection(app, selection, caller, mode, frozen);
-    }).detach();
-  } catch (const std::system_error& e) {
+  auto started = start_detached([&app, selection, caller, mode = taken->mode, frozen] {
+    finish_overlay_selection(app, selection, caller, mode, frozen);
+  });
+  if (!started) {
     // The choice cannot be carried out; its frozen shots must not stay behind.
-    log::target("plavo_lib::actions").error("Auswahl konnte nicht abgeschlossen werden: {}", e.what());
+    log::target("plavo_lib::actions").error("Auswahl konnte nicht abgeschlossen werden: {}", started.error());
     remove_frozen(app, frozen);
   }
 }
