@@ -5,6 +5,7 @@
 #include "framework/errors.h"
 #include "base/window_labels.h"
 #include "base/log.h"
+#include "framework/app_internal.h"
 #include "framework/main_thread.h"
 #include "framework/native.h"
 #include "framework/quit_signals.h"
@@ -56,7 +57,7 @@ App::~App() {
 }
 
 WebKitWebContext* web_context(App& app) {
-  auto& native = app.native();
+  auto& native = AppInternal::native(app);
   if (native.web_context == nullptr) {
     // Made with the first window: the start up to the tray icon loads neither the web engine's
     // context nor the GL display it opens.
