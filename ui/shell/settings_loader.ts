@@ -2,8 +2,8 @@
 import { useState } from "react";
 import { on_focus_changed } from "../framework";
 import { CoreClient } from "./core_client";
-import { useSubscription } from "./use_subscription";
 import type { Settings } from "./records";
+import { useSubscription } from "./use_subscription";
 
 export function SettingsLoader(): Settings | null {
   const [settings, setSettings] = useState<Settings | null>(null);

@@ -7,11 +7,11 @@
 #include "capture/image_open.h"
 #include "clipboard/clipboard.h"
 #include "framework/dialog.h"
+#include "base/file_io.h"
 #include "base/nul_path.h"
 #include "output/notify.h"
 #include "windows/windows.h"
 
-#include "base/file_io.h"
 namespace plavo_lib::actions {
 namespace {
 

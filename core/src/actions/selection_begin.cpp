@@ -2,8 +2,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/window_labels.h"
 #include "actions/selection.h"
+#include "base/window_labels.h"
 #include "capture/capture.h"
 #include "capture/image_ops.h"
 #include "framework/app.h"

@@ -1,9 +1,9 @@
 #include "actions/worker.h"
 
 #include "base/allocator.h"
+#include "base/detached_thread.h"
 #include "base/log.h"
 #include "output/notify.h"
-#include "base/detached_thread.h"
 
 namespace plavo_lib::actions {
 

@@ -1,6 +1,6 @@
 #include "commands/settings_commands.h"
-#include "base/window_labels.h"
 
+#include "base/window_labels.h"
 #include "commands/shortcut_commands.h"
 #include "framework/errors.h"
 #include "menu/tray.h"

@@ -4,8 +4,8 @@
 #include "actions/dispatch.h"
 #include "clipboard/clipboard.h"
 #include "commands/app_restart.h"
-#include "base/window_labels.h"
 #include "base/log.h"
+#include "base/window_labels.h"
 #include "windows/windows.h"
 
 namespace plavo_lib::commands {

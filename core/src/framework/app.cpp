@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "framework/errors.h"
-#include "base/window_labels.h"
 #include "base/log.h"
-#include "framework/app_internal.h"
+#include "base/window_labels.h"
 #include "framework/main_thread.h"
+#include "framework/app_internal.h"
 #include "framework/native.h"
 #include "framework/quit_signals.h"
 

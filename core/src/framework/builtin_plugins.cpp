@@ -1,7 +1,7 @@
 // The framework's plug-ins "app" (what the application is), "event" (listeners and events between
 // pages) and "window".
-#include "framework/app_internal.h"
 
+#include "framework/app_internal.h"
 #include "framework/native.h"
 #include "framework/plugin_args.h"
 

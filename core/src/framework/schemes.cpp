@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "base/log.h"
-#include "framework/app_internal.h"
 #include "framework/main_thread.h"
+#include "framework/app_internal.h"
 #include "framework/native.h"
 
 namespace plavo_lib::framework {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "framework/app_internal.h"
 #include "base/log.h"
+#include "framework/app_internal.h"
 #include "framework/native.h"
 
 namespace plavo_lib::framework {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "base/log.h"
-#include "framework/app_internal.h"
 #include "framework/main_thread.h"
+#include "framework/app_internal.h"
 #include "framework/native.h"
 
 namespace plavo_lib::framework {

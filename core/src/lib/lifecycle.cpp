@@ -3,8 +3,8 @@
 #include "actions/dispatch.h"
 #include "actions/selection.h"
 #include "base/log.h"
-#include "menu/menu_events.h"
 #include "base/window_labels.h"
+#include "menu/menu_events.h"
 #include "shots/shots.h"
 #include "windows/standby_pages.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "base/window_labels.h"
 #include "base/app_identity.h"
+#include "base/window_labels.h"
 
 namespace plavo_lib {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "base/log.h"
 #include "json/utf8.h"
-#include "base/file_io.h"
 #include "base/app_paths.h"
+#include "base/file_io.h"
 #include "base/nul_path.h"
 #include "settings/settings_json.h"
 

@@ -6,8 +6,8 @@
 #include <limits>
 #include <thread>
 
-#include "base/window_labels.h"
 #include "base/log.h"
+#include "base/window_labels.h"
 
 namespace plavo_lib::windows {
 namespace {

@@ -18,8 +18,8 @@
 #include <nlohmann/json.hpp>
 
 #include "capture/image.h"
-#include "framework/app_internal.h"
 #include "clipboard/x_tools.h"
+#include "framework/app_internal.h"
 #include "output/log_capture.h"
 #include "support/temp_folder.h"
 #include "settings/store.h"
