@@ -3,11 +3,7 @@ import { useSyncExternalStore } from "react";
 import { createRoot } from "react-dom/client";
 import { current_label, install_framework, on_label_changed } from "../framework";
 import { ViewRouter } from "./view_router";
-
-// overlay-3 -> overlay, pin-12 -> pin, editor -> editor
-export function view_name(label: string): string {
-  return label.replace(/-[0-9]+$/, "");
-}
+import { label_kind } from "./window_labels";
 
 // A page taken over under a new label starts that label's view afresh.
 function LabelledView() {
@@ -17,7 +13,7 @@ function LabelledView() {
 
 export function boot(doc: Document = document): void {
   install_framework(doc);
-  const name = () => (doc.documentElement.dataset.view = view_name(current_label()));
+  const name = () => (doc.documentElement.dataset.view = label_kind(current_label()));
   name();
   on_label_changed(name);
   doc.documentElement.dataset.platform = "windows";

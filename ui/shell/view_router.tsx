@@ -5,16 +5,12 @@ import { PinView } from "./views/PinView";
 import { SettingsView } from "./views/SettingsView";
 import { ThumbnailView } from "./views/ThumbnailView";
 import { WelcomeView } from "./views/WelcomeView";
-
-// A page the core keeps ready ("overlay-standby-2") shows nothing until it is taken over.
-export function is_standby(label: string): boolean {
-  return /-standby-[0-9]+$/.test(label);
-}
+import { is_overlay, is_pin, is_standby } from "./window_labels";
 
 export function ViewRouter({ label }: { label: string }) {
   if (is_standby(label)) return null;
-  if (label.startsWith("overlay-")) return <OverlayRoot />;
-  if (label.startsWith("pin-")) return <PinView />;
+  if (is_overlay(label)) return <OverlayRoot />;
+  if (is_pin(label)) return <PinView />;
   switch (label) {
     case "settings":
       return <SettingsView />;

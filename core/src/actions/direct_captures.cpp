@@ -1,10 +1,5 @@
 #include "actions/direct_captures.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "actions/delivery.h"
@@ -12,33 +7,13 @@
 #include "capture/image_open.h"
 #include "clipboard/clipboard.h"
 #include "framework/dialog.h"
+#include "base/file_io.h"
 #include "base/nul_path.h"
 #include "output/notify.h"
 #include "windows/windows.h"
 
 namespace plavo_lib::actions {
 namespace {
-
-// The whole file, or the system's text for why it could not be read.
-expected<std::vector<std::uint8_t>, std::string> read_file(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return unexpected(std::string(std::strerror(errno)));
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t chunk[1 << 16];
-  for (;;) {
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      std::string text = std::strerror(errno);
-      ::close(fd);
-      return unexpected(std::move(text));
-    }
-    bytes.insert(bytes.end(), chunk, chunk + n);
-  }
-  ::close(fd);
-  return bytes;
-}
 
 // Decodes once and opens the image in the editor with the PNG its bytes give.
 expected<void, std::string> open_in_editor(framework::App& app, std::vector<std::uint8_t> bytes) {
@@ -88,7 +63,7 @@ expected<void, std::string> open_image_file(framework::App& app) {
 expected<void, std::string> open_image_path(framework::App& app, const std::filesystem::path& path) {
   if (holds_nul(path.native())) return unexpected(std::string(kNulPathText));
   auto bytes = read_file(path);
-  if (!bytes) return unexpected(bytes.error());
+  if (!bytes) return unexpected(bytes.error().message());
   return open_in_editor(app, std::move(*bytes));
 }
 

@@ -3,7 +3,7 @@
 #include "actions/direct_captures.h"
 #include "actions/selection.h"
 #include "actions/worker.h"
-#include "framework/log.h"
+#include "base/log.h"
 #include "settings/store.h"
 #include "windows/windows.h"
 

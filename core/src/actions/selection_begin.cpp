@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "actions/selection.h"
+#include "base/window_labels.h"
 #include "capture/capture.h"
 #include "capture/image_ops.h"
 #include "framework/app.h"
@@ -86,7 +87,7 @@ expected<void, std::string> begin_selection(framework::App& app, SelectionMode m
         .shot_id = info.id,
         .frame = display.frame,
         .scale = display.scale,
-        .label = "overlay-" + std::to_string(display.display_id),
+        .label = labels::overlay_label(display.display_id),
     });
   }
 

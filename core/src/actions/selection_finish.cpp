@@ -1,18 +1,18 @@
 #include "actions/selection_finish.h"
 
 #include <chrono>
-#include <system_error>
 #include <thread>
 #include <variant>
 
 #include "actions/delivery.h"
 #include "actions/selection.h"
-#include "actions/web_view_warm_up.h"
+#include "windows/standby_pages.h"
 #include "actions/worker.h"
 #include "capture/capture.h"
 #include "capture/image_ops.h"
 #include "framework/app.h"
-#include "framework/log.h"
+#include "base/detached_thread.h"
+#include "base/log.h"
 #include "ocr/copy.h"
 #include "settings/store.h"
 #include "shots/shots.h"
@@ -81,20 +81,19 @@ void overlay_finish(const settings::Selection& selection, const framework::Windo
   auto taken = session->take();
   if (!taken) return;
   windows::close_overlays(app);
-  prepare_standby_pages(app);
+  windows::prepare_standby_pages(app);
 
   std::optional<settings::Overlay> caller;
   if (const settings::Overlay* found = find_overlay(*taken, window.label())) caller = *found;
   std::vector<std::uint32_t> frozen;
   for (const settings::Overlay& overlay : taken->overlays) frozen.push_back(overlay.shot_id);
 
-  try {
-    std::thread([&app, selection, caller, mode = taken->mode, frozen] {
-      finish_overlay_selection(app, selection, caller, mode, frozen);
-    }).detach();
-  } catch (const std::system_error& e) {
+  auto started = start_detached([&app, selection, caller, mode = taken->mode, frozen] {
+    finish_overlay_selection(app, selection, caller, mode, frozen);
+  });
+  if (!started) {
     // The choice cannot be carried out; its frozen shots must not stay behind.
-    log::target("plavo_lib::actions").error("Auswahl konnte nicht abgeschlossen werden: {}", e.what());
+    log::target("plavo_lib::actions").error("Auswahl konnte nicht abgeschlossen werden: {}", started.error());
     remove_frozen(app, frozen);
   }
 }

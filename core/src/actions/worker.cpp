@@ -1,11 +1,9 @@
 #include "actions/worker.h"
 
-#include <system_error>
-#include <thread>
-
-#include "framework/log.h"
+#include "base/allocator.h"
+#include "base/detached_thread.h"
+#include "base/log.h"
 #include "output/notify.h"
-#include "platform/allocator.h"
 
 namespace plavo_lib::actions {
 
@@ -16,16 +14,13 @@ void run_worker_body(framework::App& app, const ActionBody& body) {
     output::notify("Aufnahme fehlgeschlagen", result.error());
   }
   // The capture's frames are freed by now.
-  platform::return_freed_memory();
+  return_freed_memory();
 }
 
 void start_worker(framework::App& app, ActionBody body) {
-  try {
-    std::thread([&app, body = std::move(body)] { run_worker_body(app, body); }).detach();
-  } catch (const std::system_error& e) {
-    // Without a thread the work cannot run; say so instead of ending the process.
-    log::target("plavo_lib::actions").error("Aufnahme konnte nicht starten: {}", e.what());
-  }
+  // Without a thread the work cannot run; say so instead of ending the process.
+  if (auto started = start_detached([&app, body = std::move(body)] { run_worker_body(app, body); }); !started)
+    log::target("plavo_lib::actions").error("Aufnahme konnte nicht starten: {}", started.error());
 }
 
 }  // namespace plavo_lib::actions

@@ -14,13 +14,12 @@ constexpr std::uint32_t kSmallestWindow = 40;  // physical pixels, each side
 std::uint32_t own_pid() { return static_cast<std::uint32_t>(getpid()); }
 
 CaptureResult<CapturedDisplay> capture_display(CaptureSource& source, const DisplayInfo& display) {
-  const double s = divisor_of(display.scale);
   auto image = source.capture_display(display);
   if (!image) return std::unexpected(CaptureError::system(image.error()));
   return CapturedDisplay{
       .image = std::move(*image),
-      .frame = {display.x / s, display.y / s, display.width / s, display.height / s},
-      .scale = s,
+      .frame = logical_frame(display),
+      .scale = divisor_of(display.scale),
       .display_id = display.id,
   };
 }
@@ -48,6 +47,11 @@ std::optional<WindowEntry> window_entry(const WindowInfo& window) {
 double divisor_of(std::optional<float> scale) {
   if (!scale || !(*scale > 0) || !std::isfinite(*scale)) return 1;
   return *scale;
+}
+
+Rect logical_frame(const DisplayInfo& display) {
+  const double s = divisor_of(display.scale);
+  return {display.x / s, display.y / s, display.width / s, display.height / s};
 }
 
 CaptureResult<std::vector<CapturedDisplay>> capture_all_displays(CaptureSource& source) {

@@ -39,6 +39,8 @@ using CaptureResult = std::expected<T, CaptureError>;
 
 // The divisor from physical pixels to logical units: the scale when it is read and above 0, else 1.
 double divisor_of(std::optional<float> scale);
+// A display's frame in logical units: its physical frame divided by that divisor.
+Rect logical_frame(const DisplayInfo& display);
 
 CaptureResult<std::vector<CapturedDisplay>> capture_all_displays(CaptureSource& source = default_capture_source());
 // An unknown id captures the display under the pointer.

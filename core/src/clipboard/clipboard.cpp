@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "capture/image_ops.h"
-#include "framework/log.h"
+#include "base/log.h"
 
 namespace plavo_lib::clipboard {
 namespace {

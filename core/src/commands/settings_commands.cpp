@@ -1,5 +1,6 @@
 #include "commands/settings_commands.h"
 
+#include "base/window_labels.h"
 #include "commands/shortcut_commands.h"
 #include "framework/errors.h"
 #include "menu/tray.h"
@@ -22,7 +23,7 @@ expected<std::vector<std::string>, std::string> set_settings(settings::Settings 
       return unexpected(switched.error());
   }
   if (auto saved = store->save(received); !saved) return unexpected(saved.error());
-  if (auto editor = app->get_window("editor")) {
+  if (auto editor = app->get_window(labels::kEditor)) {
     if (auto set = editor->set_always_on_top(received.always_on_top); !set) return unexpected(set.error());
   }
   // Unset accelerators are equal to each other; set ones compare byte for byte, case included.

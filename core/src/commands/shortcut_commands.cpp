@@ -2,7 +2,7 @@
 
 #include "actions/dispatch.h"
 #include "framework/errors.h"
-#include "framework/log.h"
+#include "base/log.h"
 #include "hotkeys/hotkeys.h"
 
 namespace plavo_lib::commands {

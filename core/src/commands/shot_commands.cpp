@@ -5,7 +5,7 @@
 #include "capture/capture.h"
 #include "capture/image_ops.h"
 #include "commands/records.h"
-#include "lib/lifecycle.h"
+#include "base/window_labels.h"
 #include "windows/windows.h"
 
 namespace plavo_lib::commands {
@@ -25,7 +25,7 @@ std::optional<settings::ShotInfo> shot_info(std::uint32_t id, std::shared_ptr<sh
 }
 
 std::optional<settings::ShotInfo> pin_shot(std::shared_ptr<Window> window, std::shared_ptr<shots::Shots> shots) {
-  auto id = pin_shot_id(window->label());
+  auto id = labels::pin_shot_id(window->label());
   if (!id) return std::nullopt;
   return shots->shot_info(*id);
 }

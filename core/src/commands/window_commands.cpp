@@ -4,13 +4,14 @@
 #include "actions/dispatch.h"
 #include "clipboard/clipboard.h"
 #include "commands/app_restart.h"
-#include "framework/log.h"
+#include "base/log.h"
+#include "base/window_labels.h"
 #include "windows/windows.h"
 
 namespace plavo_lib::commands {
 
 expected<void, std::string> edit_current(App* app, std::shared_ptr<settings::Store> store) {
-  if (auto thumbnail = app->get_window("thumbnail")) {
+  if (auto thumbnail = app->get_window(labels::kThumbnail)) {
     if (auto hidden = thumbnail->hide(); !hidden) return unexpected(hidden.error());
   }
   auto shown = windows::show_editor(*app, store->get().always_on_top);
@@ -20,7 +21,7 @@ expected<void, std::string> edit_current(App* app, std::shared_ptr<settings::Sto
 
 expected<void, std::string> close_window(std::shared_ptr<Window> window, App*) {
   const std::string& label = window->label();
-  auto done = label == "editor" || label == "settings" ? window->hide() : window->destroy();
+  auto done = label == labels::kEditor || label == labels::kSettings ? window->hide() : window->destroy();
   if (!done) return unexpected(done.error());
   return {};
 }

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "framework/errors.h"
-#include "framework/log.h"
+#include "base/log.h"
+#include "base/window_labels.h"
 #include "framework/main_thread.h"
+#include "framework/app_internal.h"
 #include "framework/native.h"
 #include "framework/quit_signals.h"
 
@@ -55,7 +57,7 @@ App::~App() {
 }
 
 WebKitWebContext* web_context(App& app) {
-  auto& native = app.native();
+  auto& native = AppInternal::native(app);
   if (native.web_context == nullptr) {
     // Made with the first window: the start up to the tray icon loads neither the web engine's
     // context nor the GL display it opens.
@@ -84,7 +86,7 @@ WindowResult<std::shared_ptr<Window>> App::build_window(WindowConfig config) {
   return call_on_main([&]() -> WindowResult<std::shared_ptr<Window>> {
     if (windows_.contains(config.label))
       return plavo_lib::unexpected("Fenster " + config.label + " existiert bereits");
-    const auto kind = label_kind(config.label);
+    const auto kind = labels::label_kind(config.label);
     // A loaded page first; one still loading starts again under the new label.
     auto of_kind = [&](bool loaded) {
       return std::find_if(standby_.begin(), standby_.end(), [&](const Standby& s) {
@@ -104,14 +106,6 @@ WindowResult<std::shared_ptr<Window>> App::build_window(WindowConfig config) {
     if (window) windows_.emplace(config.label, *window);
     return window;
   });
-}
-
-std::string_view App::label_kind(std::string_view label) {
-  auto dash = label.find_last_of('-');
-  if (dash == std::string_view::npos || dash + 1 == label.size()) return label;
-  auto digits = label.substr(dash + 1);
-  bool number = std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-  return number ? label.substr(0, dash) : label;
 }
 
 void App::when_idle(std::function<void(App&)> work, unsigned delay_ms) {

@@ -79,8 +79,6 @@ class App {
   std::size_t standby_count(std::string_view kind);
   // Destroys the standby windows of `kind` beyond the first `keep`.
   void trim_standby(std::string_view kind, std::size_t keep);
-  // The kind of a label: "overlay-3" is "overlay", "editor" is "editor".
-  static std::string_view label_kind(std::string_view label);
 
   // Events to pages: every listener of `event` in every window, or of one window.
   void emit(std::string_view event, const nlohmann::json& payload);
@@ -98,7 +96,10 @@ class App {
   // Runs the setup step and then the event loop; returns the exit code.
   int run(RunEventHandler on_run_event);
 
-  // Used by the framework's own parts.
+ private:
+  friend class AppBuilder;
+  // The framework's own parts reach the rest through it (framework/app_internal.h).
+  friend struct AppInternal;
   Native& native() { return *native_; }
   void handle_invoke(Invoke& call);
   void window_event(Window& window, WindowEvent& event);
@@ -109,9 +110,6 @@ class App {
   std::uint64_t listen(const std::string& label, std::string event, std::int64_t handler);
   void unlisten(const std::string& label, std::string_view event, std::uint64_t id);
   void forget_listeners(const std::string& label);
-
- private:
-  friend class AppBuilder;
   App(AppContext context, std::vector<Plugin> plugins);
   void request_exit(std::optional<int> code);
   void trim_standby_here(std::string_view kind, std::size_t keep);

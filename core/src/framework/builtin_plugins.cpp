@@ -1,6 +1,7 @@
 // The framework's plug-ins "app" (what the application is), "event" (listeners and events between
 // pages) and "window".
 
+#include "framework/app_internal.h"
 #include "framework/native.h"
 #include "framework/plugin_args.h"
 
@@ -48,14 +49,14 @@ Plugin event_plugin() {
     if (!event) return;
     auto handler = plugin_arg<std::int64_t>(call, "handler");
     if (!handler) return;
-    call.responder.json(call.app->listen(call.window->label(), std::move(*event), *handler));
+    call.responder.json(AppInternal::listen(*call.app, call.window->label(), std::move(*event), *handler));
   };
   p.commands["unlisten"] = [](Invoke& call) {
     auto event = plugin_arg<std::string>(call, "event");
     if (!event) return;
     auto id = plugin_arg<std::uint64_t>(call, "eventId");
     if (!id) return;
-    call.app->unlisten(call.window->label(), *event, *id);
+    AppInternal::unlisten(*call.app, call.window->label(), *event, *id);
     call.responder.json(nullptr);
   };
   p.commands["emit"] = [](Invoke& call) {

@@ -3,8 +3,9 @@
 #include <cstring>
 #include <memory>
 
-#include "framework/log.h"
+#include "base/log.h"
 #include "framework/main_thread.h"
+#include "framework/app_internal.h"
 #include "framework/native.h"
 
 namespace plavo_lib::framework {
@@ -138,7 +139,7 @@ std::vector<Header> read_headers(WebKitURISchemeRequest* request) {
 }
 
 std::shared_ptr<Window> window_of(App& app, WebKitWebView* view) {
-  for (auto& w : app.windows_and_standby())
+  for (auto& w : AppInternal::windows_and_standby(app))
     if (w->alive() && w->native().view == view) return w;
   return nullptr;
 }
@@ -180,7 +181,7 @@ void serve_ipc(WebKitURISchemeRequest* request, gpointer data) {
   call.responder = Responder([held = hold(request)](Answer reply) {
     post_to_main([held, reply = std::move(reply)]() mutable { answer(held.get(), std::move(reply)); });
   });
-  app.handle_invoke(call);
+  AppInternal::handle_invoke(app, call);
 }
 
 }  // namespace

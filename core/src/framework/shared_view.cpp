@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "framework/log.h"
+#include "base/log.h"
+#include "framework/app_internal.h"
 #include "framework/native.h"
 
 namespace plavo_lib::framework {
@@ -24,7 +25,7 @@ std::string globals_script() {
 
 void on_kept_view_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer data) {
   // The pages' own views report it and start again; they relate to a fresh kept view.
-  auto& native = static_cast<App*>(data)->native();
+  auto& native = AppInternal::native(*static_cast<App*>(data));
   if (native.kept_view != view) return;
   native.kept_view = nullptr;
   // Not inside its own signal.
@@ -61,14 +62,14 @@ WebKitWebView* make_kept_view(App& app) {
 
 WebKitWebView* new_page_view(App& app) {
   const auto& wk = webkit();
-  auto& native = app.native();
+  auto& native = AppInternal::native(app);
   if (native.kept_view == nullptr) native.kept_view = make_kept_view(app);
   // Unlike the bare "related-view" property, this also hands over the settings and user scripts.
   return reinterpret_cast<WebKitWebView*>(wk.webkit_web_view_new_with_related_view(native.kept_view));
 }
 
 void release_kept_view(App& app) {
-  auto& native = app.native();
+  auto& native = AppInternal::native(app);
   if (native.kept_view == nullptr) return;
   g_object_unref(native.kept_view);
   native.kept_view = nullptr;

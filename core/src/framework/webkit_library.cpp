@@ -3,7 +3,7 @@
 #include <dlfcn.h>
 
 #include "base/library_symbol.h"
-#include "framework/log.h"
+#include "base/log.h"
 #include "framework/web_engine.h"
 
 namespace plavo_lib::framework {

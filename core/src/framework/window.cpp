@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "framework/log.h"
+#include "base/log.h"
 #include "framework/main_thread.h"
 #include "framework/native.h"
 

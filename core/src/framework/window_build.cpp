@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-#include "framework/log.h"
+#include "base/log.h"
 #include "framework/main_thread.h"
+#include "framework/app_internal.h"
 #include "framework/native.h"
 
 namespace plavo_lib::framework {
@@ -65,7 +66,7 @@ void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason
   auto self = static_cast<Window*>(data)->shared_from_this();
   logger().error("Webprozess des Fensters {} {}; die Seite wird neu geladen", self->label(), termination_text(reason));
   WindowEvent event{WindowEvent::Kind::page_lost};
-  self->app().window_event(*self, event);
+  AppInternal::window_event(self->app(), *self, event);
   // Not inside the signal of the view that is replaced.
   post_later([self] {
     if (self->alive()) renew_view(*self);
@@ -77,7 +78,7 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   // A new document starts without listeners; those of the old one are gone with it.
   if (event == WEBKIT_LOAD_COMMITTED) {
     window.native().page_loaded = false;
-    window.app().forget_listeners(window.label());
+    AppInternal::forget_listeners(window.app(), window.label());
   } else if (event == WEBKIT_LOAD_FINISHED) {
     window.native().page_loaded = true;
   }
@@ -86,7 +87,7 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   auto& window = *static_cast<Window*>(data);
   WindowEvent event{WindowEvent::Kind::close_requested};
-  window.app().window_event(window, event);
+  AppInternal::window_event(window.app(), window, event);
   return event.close_prevented ? TRUE : FALSE;
 }
 
@@ -97,15 +98,15 @@ void on_destroy(GtkWidget*, gpointer data) {
   if (self->native().leave_source != 0) g_source_remove(self->native().leave_source);
   self->native().leave_source = 0;
   WindowEvent event{WindowEvent::Kind::destroyed};
-  self->app().window_event(*self, event);
-  self->app().window_destroyed(self->label());
+  AppInternal::window_event(self->app(), *self, event);
+  AppInternal::window_destroyed(self->app(), self->label());
 }
 
 gboolean on_focus(GtkWidget*, GdkEventFocus* focus, gpointer data) {
   auto& window = *static_cast<Window*>(data);
   bool in = focus->in != 0;
   WindowEvent event{in ? WindowEvent::Kind::focused : WindowEvent::Kind::blurred};
-  window.app().window_event(window, event);
+  AppInternal::window_event(window.app(), window, event);
   window.app().emit_to(window.label(), in ? "plavo://focus" : "plavo://blur", nullptr);
   return FALSE;
 }
@@ -259,7 +260,7 @@ void take_over_window(Window& window, const WindowConfig& config) {
   auto* win = GTK_WINDOW(native.window);
   const std::string before = window.label();
   window.relabel(config.label);
-  window.app().move_listeners(before, config.label);
+  AppInternal::move_listeners(window.app(), before, config.label);
   gtk_window_set_title(win, config.title.c_str());
   // Kept unrealized until now, the window is laid out at this size as a new one would be.
   apply_geometry(win, native.view, config);

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "framework/log.h"
+#include "base/log.h"
 
 namespace plavo_lib::hotkeys {
 namespace {

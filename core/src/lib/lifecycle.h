@@ -18,7 +18,4 @@ void on_window_event(framework::Window& window, framework::WindowEvent& event);
 // A click on a tray menu item: the action its id names runs here, on the main thread.
 void on_menu_event(framework::App& app, std::string_view id);
 
-// The shot id of a label "pin-<decimal u32>", nothing for any other label.
-std::optional<std::uint32_t> pin_shot_id(std::string_view label);
-
 }  // namespace plavo_lib

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/app_identity.h"
+#include "base/window_labels.h"
 
 namespace plavo_lib {
 namespace {
@@ -58,7 +59,9 @@ struct ThreadJob {
 
 framework::Capability page_capability() {
   framework::Capability c;
-  c.windows = {"editor", "overlay-*", "pin-*", "settings", "thumbnail", "welcome"};
+  c.windows = {std::string(labels::kEditor),   labels::numbered_pattern(labels::kOverlay),
+               labels::numbered_pattern(labels::kPin), std::string(labels::kSettings),
+               std::string(labels::kThumbnail), std::string(labels::kWelcome)};
   for (const auto& group : kAllowed)
     for (auto command : group.commands)
       c.commands.insert("plugin:" + std::string(group.plugin) + "|" + std::string(command));

@@ -8,14 +8,14 @@
 #include "actions/selection.h"
 #include "clipboard/clipboard_component.h"
 #include "framework/dialog.h"
-#include "framework/log.h"
+#include "base/log.h"
 #include "base/app_paths.h"
 #include "lib/command_table.h"
 #include "lib/lifecycle.h"
 #include "lib/manifest.h"
 #include "lib/setup.h"
 #include "ocr/text_engine.h"
-#include "platform/allocator.h"
+#include "base/allocator.h"
 #include "shots/shots.h"
 
 namespace plavo_lib {
@@ -32,7 +32,7 @@ framework::Plugin logging_plugin() {
 
 int run(int argc, char** argv) {
   // Both before any other thread exists.
-  platform::bound_allocator();
+  bound_allocator();
   ocr::limit_engine_threads();
   log::init_stdout();
   std::optional<std::string> first_arg;

@@ -5,8 +5,7 @@
 
 #include "actions/direct_captures.h"
 #include "actions/dispatch.h"
-#include "actions/web_view_warm_up.h"
-#include "framework/log.h"
+#include "base/log.h"
 #include "hotkeys/hotkeys.h"
 #include "lib/warm_up.h"
 #include "menu/tray.h"
@@ -61,7 +60,8 @@ expected<void, std::string> setup_app(framework::App& app, const std::optional<s
   // Looked up by the interface type, so it is registered under it.
   app.states().manage(std::shared_ptr<menu::TrayComponent>(tray));
 
-  warm_up_after_start(app);
+  // The web process, the overlay pages and the text engine start once the loop is at rest.
+  warm_up_after_start(app, opens_image);
 
   if (opens_image) {
     // Read and decoded on a worker, so that the loop serves the editor's page meanwhile.
@@ -70,8 +70,6 @@ expected<void, std::string> setup_app(framework::App& app, const std::optional<s
         log::target("plavo_lib").error("{}", opened.error());
     });
   }
-  // After the tray: the web process and the overlay pages start once the loop is at rest.
-  actions::warm_up_web_views(app, opens_image);
   return {};
 }
 

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "framework/log.h"
+#include "base/log.h"
 #include "ocr/languages.h"
 #include "ocr/qr.h"
 #include "ocr/qr_detector.h"

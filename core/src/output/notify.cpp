@@ -1,6 +1,6 @@
 #include "output/notify.h"
 
-#include "framework/log.h"
+#include "base/log.h"
 
 namespace plavo_lib::output {
 

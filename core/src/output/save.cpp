@@ -4,7 +4,7 @@
 
 #include "capture/image_ops.h"
 #include "output/downscale.h"
-#include "output/file_write.h"
+#include "base/file_io.h"
 #include "output/photo_test.h"
 #include "output/unique_file.h"
 #include "output/user_profile.h"

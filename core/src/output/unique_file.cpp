@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "base/nul_path.h"
-#include "output/file_write.h"
+#include "base/file_io.h"
 
 namespace plavo_lib::output {
 namespace {

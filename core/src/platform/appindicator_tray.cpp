@@ -5,7 +5,7 @@
 #include <libayatana-appindicator/app-indicator.h>
 
 #include "base/app_identity.h"
-#include "framework/log.h"
+#include "base/log.h"
 #include "framework/main_thread.h"
 #include "platform/tray_status_icon.h"
 

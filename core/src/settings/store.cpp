@@ -8,9 +8,10 @@
 #include <optional>
 #include <system_error>
 
-#include "framework/log.h"
+#include "base/log.h"
 #include "json/utf8.h"
 #include "base/app_paths.h"
+#include "base/file_io.h"
 #include "base/nul_path.h"
 #include "settings/settings_json.h"
 
@@ -21,47 +22,11 @@ std::string system_error(const std::filesystem::path& path, int err) {
   return path.string() + ": " + std::generic_category().message(err);
 }
 
-// The whole file, or nothing if it cannot be opened or read.
-std::optional<std::string> read_file(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string out;
-  // Growing by doubling would hold up to twice a large file at once.
-  if (struct stat st {}; ::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
-  char buf[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return out;
-}
-
 expected<void, std::string> write_durably(const std::filesystem::path& path, std::string_view bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return unexpected(system_error(path, errno));
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      ::close(fd);
-      return unexpected(system_error(path, err));
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  if (::fsync(fd) != 0) {
-    const int err = errno;
-    ::close(fd);
-    return unexpected(system_error(path, err));
-  }
-  if (::close(fd) != 0) return unexpected(system_error(path, errno));
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  if (auto ec = write_durably_and_close(fd, {data, bytes.size()})) return unexpected(system_error(path, ec.value()));
   return {};
 }
 
@@ -81,8 +46,11 @@ std::filesystem::path settings_path() { return config_dir() / "settings.json"; }
 
 Store Store::load(std::filesystem::path path) {
   Settings settings = default_settings();
-  if (auto text = read_file(path); text && json::valid_utf8(*text)) {
-    if (auto read = read_settings_text(*text)) {
+  const auto bytes = read_file(path);
+  const std::string_view text =
+      bytes ? std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()) : std::string_view();
+  if (bytes && json::valid_utf8(text)) {
+    if (auto read = read_settings_text(text)) {
       settings = std::move(*read);
     } else {
       log::target("plavo_lib::settings").warn("{}", "Einstellungen unlesbar, nutze Vorgaben: " + read.error());

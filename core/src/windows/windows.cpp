@@ -6,7 +6,8 @@
 #include <limits>
 #include <thread>
 
-#include "framework/log.h"
+#include "base/log.h"
+#include "base/window_labels.h"
 
 namespace plavo_lib::windows {
 namespace {
@@ -36,20 +37,20 @@ WindowResult<std::shared_ptr<Window>> get_or_build(App& app, std::string_view la
 framework::WindowConfig window_config(std::string_view label, const Rect& rect) {
   framework::WindowConfig c;
   c.label = std::string(label);
-  if (label == "editor") {
+  if (label == labels::kEditor) {
     c.title = "Plavo";
     c.size = {1100, 720};
     c.min_size = {560, 360};
     c.center = true;
     c.visible = false;
-  } else if (label == "settings") {
+  } else if (label == labels::kSettings) {
     c.title = "Einstellungen";
     c.size = {600, 560};
     c.center = true;
     c.resizable = false;
     c.minimizable = false;
     c.visible = false;
-  } else if (label == "welcome") {
+  } else if (label == labels::kWelcome) {
     c.title = "Willkommen bei Plavo";
     c.size = {520, 500};
     c.center = true;
@@ -57,18 +58,18 @@ framework::WindowConfig window_config(std::string_view label, const Rect& rect) 
     c.minimizable = false;
     c.maximizable = false;
     c.visible = false;
-  } else if (label == "thumbnail") {
+  } else if (label == labels::kThumbnail) {
     c = popup(c.label, "Vorschau");
     c.resizable = false;
     c.visible = false;
-  } else if (label.starts_with("overlay-")) {
+  } else if (labels::is_overlay(label)) {
     c = popup(c.label, "Auswahl");
     c.size = {rect.width, rect.height};
     c.position = {rect.x, rect.y};
     c.resizable = false;
     c.shadow = false;
     c.visible = false;
-  } else if (label.starts_with("pin-")) {
+  } else if (labels::is_pin(label)) {
     c = popup(c.label, "Pin");
     c.size = {rect.width, rect.height};
     c.position = {rect.x, rect.y};
@@ -77,7 +78,7 @@ framework::WindowConfig window_config(std::string_view label, const Rect& rect) 
 }
 
 WindowResult<std::shared_ptr<Window>> show_editor(App& app, bool always_on_top) {
-  auto window = get_or_build(app, "editor");
+  auto window = get_or_build(app, labels::kEditor);
   if (!window) return window;
   auto& w = **window;
   if (auto r = w.set_always_on_top(always_on_top); !r) return plavo_lib::unexpected(r.error());
@@ -86,13 +87,13 @@ WindowResult<std::shared_ptr<Window>> show_editor(App& app, bool always_on_top) 
 }
 
 WindowResult<> show_settings_window(App& app) {
-  auto window = get_or_build(app, "settings");
+  auto window = get_or_build(app, labels::kSettings);
   if (!window) return plavo_lib::unexpected(window.error());
   return show_and_focus(**window);
 }
 
 WindowResult<> show_welcome(App& app) {
-  auto window = get_or_build(app, "welcome");
+  auto window = get_or_build(app, labels::kWelcome);
   if (!window) return plavo_lib::unexpected(window.error());
   return show_and_focus(**window);
 }
@@ -111,7 +112,7 @@ Rect thumbnail_frame(const Rect& display, double aspect) {
 }
 
 WindowResult<> show_thumbnail(App& app, const Rect& display, double aspect) {
-  auto window = get_or_build(app, "thumbnail");
+  auto window = get_or_build(app, labels::kThumbnail);
   if (!window) return plavo_lib::unexpected(window.error());
   auto& w = **window;
   Rect frame = thumbnail_frame(display, aspect);
@@ -137,7 +138,7 @@ std::int32_t to_physical(double logical, double scale) {
 
 WindowResult<std::shared_ptr<Window>> open_overlay(App& app, std::uint32_t display_id, const Rect& display,
                                                     double scale) {
-  auto window = app.build_window(window_config("overlay-" + std::to_string(display_id), display));
+  auto window = app.build_window(window_config(labels::overlay_label(display_id), display));
   if (!window) return window;
   auto& w = **window;
   if (auto r = w.set_position(framework::PhysicalPosition{to_physical(display.x, scale), to_physical(display.y, scale)});
@@ -151,14 +152,14 @@ WindowResult<std::shared_ptr<Window>> open_overlay(App& app, std::uint32_t displ
 }
 
 WindowResult<> open_pin(App& app, std::uint32_t shot_id, const Rect& rect) {
-  auto window = app.build_window(window_config("pin-" + std::to_string(shot_id), rect));
+  auto window = app.build_window(window_config(labels::pin_label(shot_id), rect));
   if (!window) return plavo_lib::unexpected(window.error());
   return {};
 }
 
 void hide_for_capture(App& app) {
   bool hidden = false;
-  for (auto label : {"editor", "thumbnail"}) {
+  for (auto label : {labels::kEditor, labels::kThumbnail}) {
     auto w = app.get_window(label);
     if (!w) continue;
     auto visible = w->is_visible();
@@ -173,28 +174,30 @@ namespace {
 void prepare(App& app, const std::string& kind, std::string_view sample, const Rect& rect = {}) {
   static std::atomic<std::uint64_t> next = 1;  // standby labels stay unique
   auto config = window_config(sample, rect);
-  config.label = kind + "-standby-" + std::to_string(next++);
+  config.label = labels::standby_label(kind, next++);
   app.prepare_standby(kind, std::move(config));
 }
 
 }  // namespace
 
 void prepare_standby_windows(App& app, const std::vector<Rect>& frames) {
-  app.trim_standby("overlay", frames.size());
-  for (std::size_t i = app.standby_count("overlay"); i < frames.size(); ++i) prepare(app, "overlay", "overlay-0", frames[i]);
-  if (!app.get_window("thumbnail") && app.standby_count("thumbnail") == 0) prepare(app, "thumbnail", "thumbnail");
-  if (!app.get_window("editor") && app.standby_count("editor") == 0) prepare(app, "editor", "editor");
+  const std::string overlay(labels::kOverlay);
+  app.trim_standby(overlay, frames.size());
+  for (std::size_t i = app.standby_count(overlay); i < frames.size(); ++i)
+    prepare(app, overlay, labels::overlay_label(0), frames[i]);
+  for (std::string_view kind : {labels::kThumbnail, labels::kEditor})
+    if (!app.get_window(kind) && app.standby_count(kind) == 0) prepare(app, std::string(kind), kind);
 }
 
 WindowResult<> build_editor(App& app) {
-  auto window = get_or_build(app, "editor");
+  auto window = get_or_build(app, labels::kEditor);
   if (!window) return plavo_lib::unexpected(window.error());
   return {};
 }
 
 void close_overlays(App& app) {
   for (auto& w : app.windows()) {
-    if (!w->label().starts_with("overlay-")) continue;
+    if (!labels::is_overlay(w->label())) continue;
     if (auto r = w->destroy(); !r) logger().warn("Overlay {} ließ sich nicht schließen: {}", w->label(), r.error());
   }
 }

@@ -19,6 +19,7 @@
 
 #include "capture/image.h"
 #include "clipboard/x_tools.h"
+#include "framework/app_internal.h"
 #include "output/log_capture.h"
 #include "support/temp_folder.h"
 #include "settings/store.h"
@@ -115,7 +116,7 @@ class ActionSession : public ::testing::Test {
     window->eval(
         "window.__PLAVO__.dispatch = (m) => fetch(window.__PLAVO__.ipc + 'report', {method: 'POST', "
         "headers: {'Content-Type': 'application/json'}, body: JSON.stringify({name: 'event', result: m})});");
-    app.listen(label, "shot-ready", 1);
+    plavo_lib::framework::AppInternal::listen(app, label, "shot-ready", 1);
   }
 
   std::vector<nlohmann::json> heard(const std::string& label) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/log.h"
+#include "base/log.h"
 
 // Collects every record logged while it lives, as "target|level|message".
 class LogCapture {

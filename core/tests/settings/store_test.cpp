@@ -8,7 +8,7 @@
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <thread>
 
-#include "framework/log.h"
+#include "base/log.h"
 #include "base/app_paths.h"
 #include "settings/settings_json.h"
 #include "settings/store.h"

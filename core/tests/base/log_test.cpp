@@ -2,7 +2,7 @@
 
 #include <spdlog/sinks/ringbuffer_sink.h>
 
-#include "framework/log.h"
+#include "base/log.h"
 
 namespace {
 

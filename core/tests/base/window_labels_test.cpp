@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "lib/lifecycle.h"
+#include <utility>
+
+#include "base/window_labels.h"
 
 namespace {
 
-using plavo_lib::pin_shot_id;
+using plavo_lib::labels::label_kind;
+using plavo_lib::labels::pin_shot_id;
 
 TEST(PinLabel, ReadsTheShotIdOfPinWindowsOnly) {
   struct Case {
@@ -19,6 +22,14 @@ TEST(PinLabel, ReadsTheShotIdOfPinWindowsOnly) {
       {"pin-007", 7},
   };
   for (const auto& c : cases) EXPECT_EQ(pin_shot_id(c.label), c.id) << c.label;
+}
+
+TEST(LabelKind, NumberedLabelsShareTheirKind) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"overlay-3", "overlay"}, {"pin-17", "pin"},       {"editor", "editor"},
+      {"overlay-", "overlay-"}, {"overlay-standby-2", "overlay-standby"}, {"a-b", "a-b"},
+  };
+  for (const auto& [label, kind] : cases) EXPECT_EQ(label_kind(label), kind) << label;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "platform/allocator.h"
+#include "base/allocator.h"
 
 #include <malloc.h>
 
-namespace plavo_lib::platform {
+namespace plavo_lib {
 
 void bound_allocator() {
   // Not a fixed mmap threshold as well: mapping and unmapping every frame made a full-screen
@@ -12,4 +12,4 @@ void bound_allocator() {
 
 void return_freed_memory() { malloc_trim(0); }
 
-}  // namespace plavo_lib::platform
+}  // namespace plavo_lib

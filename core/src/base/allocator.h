@@ -2,7 +2,7 @@
 
 // How the C library's allocator holds memory. Captures allocate frames of tens of MiB on
 // threads that come and go; without these bounds the freed frames stay with the allocator.
-namespace plavo_lib::platform {
+namespace plavo_lib {
 
 // Few arenas shared by all threads, so that freed frames gather where a trim finds them.
 // Called at start-up before other threads exist.
@@ -12,4 +12,4 @@ void bound_allocator();
 // has finished.
 void return_freed_memory();
 
-}  // namespace plavo_lib::platform
+}  // namespace plavo_lib

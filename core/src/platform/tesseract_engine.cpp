@@ -9,7 +9,7 @@
 #include <mutex>
 
 #include "base/library_symbol.h"
-#include "framework/log.h"
+#include "base/log.h"
 #include "json/utf8.h"
 #include "ocr/text_engine.h"
 

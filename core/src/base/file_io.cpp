@@ -1,4 +1,4 @@
-#include "output/file_write.h"
+#include "base/file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 
 #include "base/nul_path.h"
 
-namespace plavo_lib::output {
+namespace plavo_lib {
 namespace {
 
 std::error_code last_error() { return {errno, std::system_category()}; }
@@ -42,6 +42,36 @@ int create_temporary(const std::filesystem::path& target, std::filesystem::path&
 
 }  // namespace
 
+std::expected<std::vector<std::uint8_t>, std::error_code> read_file(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::unexpected(last_error());
+  std::vector<std::uint8_t> out;
+  // Growing by doubling would hold up to twice a large file at once.
+  if (struct stat st {}; ::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+  std::uint8_t chunk[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const std::error_code ec = last_error();
+      ::close(fd);
+      return std::unexpected(ec);
+    }
+    out.insert(out.end(), chunk, chunk + n);
+  }
+  ::close(fd);
+  return out;
+}
+
+std::error_code write_durably_and_close(int fd, std::span<const std::uint8_t> bytes, std::optional<mode_t> mode) {
+  std::error_code ec = write_all(fd, bytes);
+  if (!ec && mode && ::fchmod(fd, *mode) != 0) ec = last_error();
+  if (!ec && ::fsync(fd) != 0) ec = last_error();
+  if (::close(fd) != 0 && !ec) ec = last_error();
+  return ec;
+}
+
 std::error_code write_and_close(int fd, std::span<const std::uint8_t> bytes) {
   std::error_code ec = write_all(fd, bytes);
   if (::close(fd) != 0 && !ec) ec = last_error();
@@ -64,13 +94,11 @@ std::error_code replace_file(const std::filesystem::path& given, std::span<const
   std::filesystem::path temporary;
   const int fd = create_temporary(target, temporary);
   if (fd < 0) return last_error();
-  std::error_code ec = write_all(fd, bytes);
-  if (!ec && replaces && S_ISREG(old.st_mode) && ::fchmod(fd, old.st_mode & 07777) != 0) ec = last_error();
-  if (!ec && ::fsync(fd) != 0) ec = last_error();
-  if (::close(fd) != 0 && !ec) ec = last_error();
+  const auto mode = replaces && S_ISREG(old.st_mode) ? std::optional<mode_t>(old.st_mode & 07777) : std::nullopt;
+  std::error_code ec = write_durably_and_close(fd, bytes, mode);
   if (!ec && ::rename(temporary.c_str(), target.c_str()) != 0) ec = last_error();
   if (ec) ::unlink(temporary.c_str());
   return ec;
 }
 
-}  // namespace plavo_lib::output
+}  // namespace plavo_lib
