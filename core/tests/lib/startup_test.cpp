@@ -53,6 +53,18 @@ TEST_F(Startup, UnwritableSettingsFolderIsLoggedAndTheWelcomeStillOpens) {
   EXPECT_TRUE(plavo.alive());
 }
 
+// The log file holds what was logged a second ago, also when the program ends without cleaning up.
+TEST_F(Startup, InfoRecordsReachTheLogFileSoonAndOutliveAKill) {
+  const std::string record = "[info] Texterkennung bereit für ";
+  const fs::path log_file = state / "de.plavo.Plavo" / "logs" / "plavo.log";
+  Plavo plavo(config, state, output);
+  ASSERT_TRUE(wait_for([&] { return slurp(output).find(record) != std::string::npos; }, 30s)) << slurp(output);
+  EXPECT_TRUE(wait_for([&] { return slurp(log_file).find(record) != std::string::npos; }, 3s)) << slurp(log_file);
+  plavo.send(SIGKILL);
+  ASSERT_TRUE(plavo.wait_end(5s));
+  EXPECT_NE(slurp(log_file).find(record), std::string::npos) << slurp(log_file);
+}
+
 // A settings file with one fault counts as a first start, and what it held stays beside it.
 TEST_F(Startup, ASettingsFileThatGivesNoRecordIsKeptBesideBeforeTheDefaultsReplaceIt) {
   const struct {
