@@ -47,8 +47,8 @@ void place(GtkFileChooser* chooser, const DialogOptions& options) {
   if (std::filesystem::is_directory(path, ec)) {
     gtk_file_chooser_set_current_folder(chooser, path.c_str());
   } else if (options.kind == DialogOptions::Kind::save) {
-    if (path.has_parent_path())
-      gtk_file_chooser_set_current_folder(chooser, existing_folder(path.parent_path()).c_str());
+    if (auto folder = existing_folder(path.parent_path()); !folder.empty())
+      gtk_file_chooser_set_current_folder(chooser, folder.c_str());
     gtk_file_chooser_set_current_name(chooser, path.filename().c_str());
   } else {
     gtk_file_chooser_set_filename(chooser, path.c_str());

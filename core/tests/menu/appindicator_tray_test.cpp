@@ -44,7 +44,7 @@ struct ShownItem {
   GtkWidget* widget = nullptr;
 };
 
-// The texts of the labels in `widget`, first to last.
+// The labels in `widget`, first to last.
 void collect_labels(GtkWidget* widget, std::vector<GtkLabel*>& labels) {
   if (GTK_IS_LABEL(widget)) labels.push_back(GTK_LABEL(widget));
   if (!GTK_IS_CONTAINER(widget)) return;
@@ -53,25 +53,19 @@ void collect_labels(GtkWidget* widget, std::vector<GtkLabel*>& labels) {
   g_list_free(children);
 }
 
-// The item's label and the accelerator it draws: GTK's own accelerator label writes the one it
-// is bound to; a second label beside the first is drawn as it reads.
-void read_item_texts(GtkWidget* item, ShownItem& shown) {
+// The item's label and the accelerator it draws: a second label beside the first as it reads;
+// GTK's own accelerator label the one the item is bound to, in GTK's notation.
+void read_item_texts(ShownItem& shown) {
   std::vector<GtkLabel*> labels;
-  collect_labels(item, labels);
+  collect_labels(shown.widget, labels);
   if (labels.empty()) return;
   shown.label = gtk_label_get_text(labels.front());
   if (labels.size() > 1) {
     shown.shown_accelerator = gtk_label_get_text(labels[1]);
-  } else if (GTK_IS_ACCEL_LABEL(labels.front())) {
-    guint key = 0;
-    GdkModifierType mods{};
-    gtk_accel_label_refetch(GTK_ACCEL_LABEL(labels.front()));
-    gtk_accel_label_get_accel(GTK_ACCEL_LABEL(labels.front()), &key, &mods);
-    if (key != 0) {
-      gchar* text = gtk_accelerator_get_label(key, mods);
-      shown.shown_accelerator = text;
-      g_free(text);
-    }
+  } else if (GTK_IS_ACCEL_LABEL(labels.front()) && shown.key != 0) {
+    gchar* text = gtk_accelerator_get_label(shown.key, shown.mods);
+    shown.shown_accelerator = text;
+    g_free(text);
   }
 }
 
@@ -83,8 +77,7 @@ std::vector<ShownItem> shown_items(GtkMenu* menu) {
     item.widget = GTK_WIDGET(l->data);
     item.separator = GTK_IS_SEPARATOR_MENU_ITEM(l->data);
     if (!item.separator) {
-      read_item_texts(item.widget, item);
-      // The accelerator that the item's label shows: the one its activation is bound to.
+      // The accelerator that the item is bound to.
       GList* closures = gtk_widget_list_accel_closures(item.widget);
       if (closures) {
         auto* closure = static_cast<GClosure*>(closures->data);
@@ -97,6 +90,7 @@ std::vector<ShownItem> shown_items(GtkMenu* menu) {
         }
       }
       g_list_free(closures);
+      read_item_texts(item);
     }
     items.push_back(item);
   }
