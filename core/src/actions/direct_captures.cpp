@@ -40,12 +40,12 @@ expected<void, std::string> capture_active_window(framework::App& app, capture::
 }
 
 expected<void, std::string> load_clipboard_image(framework::App& app) {
-  auto png = clipboard::read_clipboard_image();
-  if (!png) {
+  auto opened = clipboard::read_clipboard_image();
+  if (!opened) {
     output::notify("Kein Bild", "Die Zwischenablage enthält kein Bild.");
     return {};
   }
-  return open_in_editor(app, std::move(*png));
+  return deliver_capture(app, std::move(opened->image), std::move(opened->png), 1, CaptureKind::External);
 }
 
 expected<void, std::string> open_image_file(framework::App& app) {

@@ -1,5 +1,6 @@
 #include "base/log.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include <spdlog/sinks/rotating_file_sink.h>
+#include <spdlog/spdlog.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
 namespace plavo_lib::log {
@@ -45,6 +47,8 @@ spdlog::logger& target(std::string_view name) {
   auto logger = std::make_shared<spdlog::logger>(std::string(name), r.sinks.begin(), r.sinks.end());
   logger->set_level(spdlog::level::info);
   logger->flush_on(spdlog::level::warn);
+  // Registered only so that spdlog's periodic flush reaches it.
+  spdlog::register_logger(logger);
   auto& ref = *logger;
   r.loggers.emplace(std::string(name), std::move(logger));
   return ref;
@@ -66,6 +70,8 @@ void init_with_file(const std::filesystem::path& folder, std::string_view file_n
   try {
     r.sinks.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
         (folder / std::string(file_name)).string(), kRotateBytes, 1));
+    // Warn and error reach the file at once; the rest within a second, so a crash keeps them.
+    spdlog::flush_every(std::chrono::seconds(1));
   } catch (const spdlog::spdlog_ex& e) {
     // Without a file the records still reach standard output.
     for (auto& s : r.sinks) s->log(spdlog::details::log_msg("plavo_lib", spdlog::level::warn,

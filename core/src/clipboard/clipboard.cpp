@@ -4,6 +4,7 @@
 #include <iterator>
 #include <limits>
 
+#include "capture/image_open.h"
 #include "capture/image_ops.h"
 #include "base/log.h"
 
@@ -14,10 +15,15 @@ spdlog::logger& logger() { return log::target("plavo_lib::clipboard::win"); }
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> read_clipboard_image(ClipboardComponent& component) {
+std::optional<capture::OpenedImage> read_clipboard_image(ClipboardComponent& component) {
   auto got = component.get_image();
   if (!got) return std::nullopt;
-  if (!got->png.empty()) return std::move(got->png);
+  // Offered bytes may be anything a program put there; they count only when they decode.
+  if (!got->png.empty()) {
+    auto opened = capture::open_encoded(std::move(got->png));
+    if (!opened) return std::nullopt;
+    return std::move(*opened);
+  }
   constexpr std::uint64_t kMaxSide = std::numeric_limits<std::uint32_t>::max();
   if (got->width > kMaxSide || got->height > kMaxSide) return std::nullopt;
   // Both sides fit in 32 bits, so width * height fits in 64; only the final * 4 can overflow.
@@ -28,10 +34,10 @@ std::optional<std::vector<std::uint8_t>> read_clipboard_image(ClipboardComponent
                                    std::move(got->rgba));
   auto png = capture::encode_image(image, false);
   if (!png) return std::nullopt;
-  return std::move(*png);
+  return capture::OpenedImage{std::move(image), std::move(*png)};
 }
 
-std::optional<std::vector<std::uint8_t>> read_clipboard_image() { return read_clipboard_image(system_clipboard()); }
+std::optional<capture::OpenedImage> read_clipboard_image() { return read_clipboard_image(system_clipboard()); }
 
 void copy_image_to_clipboard(ClipboardComponent& component, std::span<const std::uint8_t> encoded) {
   auto image = capture::decode_image(encoded);

@@ -8,16 +8,18 @@
 #include <string_view>
 #include <vector>
 
+#include "capture/image_open.h"
 #include "clipboard/clipboard_component.h"
 
 // Reading images from and writing images and text to the clipboard. Writes never fail
 // towards their callers: a failure is a Warn record under plavo_lib::clipboard::win.
 namespace plavo_lib::clipboard {
 
-// PNG bytes of the clipboard's image, or nothing (silently) when there is none usable. Offered
-// PNG bytes come as they are, unchecked; pixels of another type are encoded once.
-std::optional<std::vector<std::uint8_t>> read_clipboard_image(ClipboardComponent& component);
-std::optional<std::vector<std::uint8_t>> read_clipboard_image();
+// The clipboard's image, decoded, with its PNG; nothing (silently) when there is none or it
+// cannot be read. Offered PNG bytes that show the decoded pixels are kept as they came; pixels
+// of another type are encoded once.
+std::optional<capture::OpenedImage> read_clipboard_image(ClipboardComponent& component);
+std::optional<capture::OpenedImage> read_clipboard_image();
 
 // Puts an encoded image (any format decode_image reads) on the clipboard.
 void copy_image_to_clipboard(ClipboardComponent& component, std::span<const std::uint8_t> encoded);

@@ -30,18 +30,34 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   g_object_unref(pending->chooser);
 }
 
+// The folder itself, or the nearest one above it that exists.
+std::filesystem::path existing_folder(std::filesystem::path folder) {
+  std::error_code ec;
+  while (!folder.empty() && !std::filesystem::is_directory(folder, ec) && folder.has_relative_path())
+    folder = folder.parent_path();
+  return folder;
+}
+
 void place(GtkFileChooser* chooser, const DialogOptions& options) {
-  if (!options.default_path || options.default_path->empty()) return;
-  std::filesystem::path path(*options.default_path);
+  std::filesystem::path path(options.default_path.value_or(""));
+  // Without a folder of their own GTK's choosers open in the process's working folder.
+  if (path.is_relative() && !options.start_folder.empty()) path = options.start_folder / path;
+  if (path.empty()) return;
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
     gtk_file_chooser_set_current_folder(chooser, path.c_str());
   } else if (options.kind == DialogOptions::Kind::save) {
-    if (path.has_parent_path()) gtk_file_chooser_set_current_folder(chooser, path.parent_path().c_str());
+    if (auto folder = existing_folder(path.parent_path()); !folder.empty())
+      gtk_file_chooser_set_current_folder(chooser, folder.c_str());
     gtk_file_chooser_set_current_name(chooser, path.filename().c_str());
   } else {
     gtk_file_chooser_set_filename(chooser, path.c_str());
   }
+}
+
+std::string title_of(const DialogOptions& options) {
+  if (options.title.empty() && options.kind == DialogOptions::Kind::save) return "Speichern unter";
+  return options.title;
 }
 
 std::vector<DialogFilter> read_filters(const nlohmann::json& list) {
@@ -76,7 +92,7 @@ void show_dialog(std::shared_ptr<Window> parent, DialogOptions options, DialogDo
     if (options.kind == DialogOptions::Kind::save) action = GTK_FILE_CHOOSER_ACTION_SAVE;
     if (options.kind == DialogOptions::Kind::folder) action = GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER;
     GtkWindow* owner = parent && parent->alive() ? GTK_WINDOW(parent->native().window) : nullptr;
-    auto* chooser = gtk_file_chooser_native_new(options.title.c_str(), owner, action, nullptr, nullptr);
+    auto* chooser = gtk_file_chooser_native_new(title_of(options).c_str(), owner, action, nullptr, nullptr);
     auto* fc = GTK_FILE_CHOOSER(chooser);
     gtk_file_chooser_set_select_multiple(fc, options.multiple && options.kind != DialogOptions::Kind::save);
     if (options.kind == DialogOptions::Kind::save) gtk_file_chooser_set_do_overwrite_confirmation(fc, TRUE);
@@ -103,11 +119,12 @@ std::vector<std::string> run_dialog(std::shared_ptr<Window> parent, DialogOption
   return result.get();
 }
 
-Plugin dialog_plugin() {
+Plugin dialog_plugin(SaveDialogFolder save_folder) {
   Plugin p{.name = "dialog"};
-  p.commands["save"] = [](Invoke& call) {
+  p.commands["save"] = [save_folder = std::move(save_folder)](Invoke& call) {
     DialogOptions options{.kind = DialogOptions::Kind::save};
     if (!read_options(call, options)) return;
+    if (save_folder && call.app != nullptr) options.start_folder = save_folder(*call.app);
     show_dialog(call.window, std::move(options), [responder = call.responder](std::vector<std::string> paths) mutable {
       responder.json(paths.empty() ? nlohmann::json(nullptr) : nlohmann::json(paths.front()));
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,11 +20,16 @@ struct DialogFilter {
 struct DialogOptions {
   enum class Kind { open, save, folder };
   Kind kind = Kind::open;
-  std::string title{};
+  std::string title{};  // empty: "Speichern unter" for a save dialog
   std::optional<std::string> default_path{};
+  // The folder that a relative or missing default path is taken in.
+  std::filesystem::path start_folder{};
   std::vector<DialogFilter> filters{};
   bool multiple = false;
 };
+
+// The folder a page's save dialog starts in.
+using SaveDialogFolder = std::function<std::filesystem::path(App&)>;
 
 // The chosen paths; empty when the user cancelled.
 using DialogDone = std::function<void(std::vector<std::string>)>;
@@ -34,7 +40,8 @@ void show_dialog(std::shared_ptr<Window> parent, DialogOptions options, DialogDo
 // For worker threads: shows the dialog and waits for the choice. Never on the main thread.
 std::vector<std::string> run_dialog(std::shared_ptr<Window> parent, DialogOptions options);
 
-// The plug-in "dialog" with the commands open and save.
-Plugin dialog_plugin();
+// The plug-in "dialog" with the commands open and save; a save dialog starts in `save_folder`
+// unless the page names an absolute path.
+Plugin dialog_plugin(SaveDialogFolder save_folder = {});
 
 }  // namespace plavo_lib::framework

@@ -1,6 +1,7 @@
 #include "lib/run.h"
 
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,8 @@
 #include "lib/setup.h"
 #include "ocr/text_engine.h"
 #include "base/allocator.h"
+#include "output/save.h"
+#include "settings/store.h"
 #include "shots/shots.h"
 
 namespace plavo_lib {
@@ -26,6 +29,13 @@ framework::Plugin logging_plugin() {
             log::init_with_file(state_dir() / "logs", "plavo.log");
             return {};
           }};
+}
+
+// A page's save dialog starts where the captures are saved.
+std::filesystem::path save_dialog_folder(framework::App& app) {
+  const auto store = app.state<settings::Store>();
+  const settings::Settings settings = store ? store->get() : settings::default_settings();
+  return settings.save_folder.value_or(output::default_save_folder());
 }
 
 }  // namespace
@@ -45,7 +55,7 @@ int run(int argc, char** argv) {
       .plugin(logging_plugin())
       // No shortcuts at build time; each is grabbed later with a handler of its own.
       .plugin({.name = "global-shortcut"})
-      .plugin(framework::dialog_plugin())
+      .plugin(framework::dialog_plugin(save_dialog_folder))
       .plugin({.name = "notification"});
   builder.manage(std::make_shared<shots::Shots>());
   builder.manage(std::make_shared<actions::Session>());

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "hotkeys/accelerator.h"
+#include "menu/accelerator_label.h"
 
 namespace plavo_lib::menu {
 namespace {
@@ -49,6 +50,7 @@ std::optional<MenuAccelerator> parse_menu_accelerator(std::string_view text) {
       .shift = (combination->modifiers & hotkeys::kShift) != 0,
       .super = (combination->modifiers & hotkeys::kSuper) != 0,
       .key = keysym_of(combination->key),
+      .label = accelerator_label(text),
   };
 }
 

@@ -14,6 +14,8 @@ struct MenuAccelerator {
   bool super = false;
   // The key's X keysym name ("1", "a", "F5", "Page_Up").
   std::string key;
+  // What the menu shows, as the pages show the same text: "Strg+Umschalt+1".
+  std::string label;
   bool operator==(const MenuAccelerator&) const = default;
 };
 

@@ -69,6 +69,23 @@ GdkModifierType modifiers_of(const menu::MenuAccelerator& acc) {
   return static_cast<GdkModifierType>(mods);
 }
 
+// The label with the accelerator in the program's own notation beside it: GTK's accelerator
+// label writes the modifiers in its own order and in the desktop's language.
+GtkWidget* labelled_item(const std::string& label, const std::string& accelerator) {
+  GtkWidget* item = gtk_menu_item_new();
+  GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 24);
+  // The first label is the item's text for the menu export.
+  GtkWidget* text = gtk_label_new(label.c_str());
+  gtk_label_set_xalign(GTK_LABEL(text), 0);
+  gtk_box_pack_start(GTK_BOX(row), text, TRUE, TRUE, 0);
+  GtkWidget* keys = gtk_label_new(accelerator.c_str());
+  gtk_style_context_add_class(gtk_widget_get_style_context(keys), GTK_STYLE_CLASS_DIM_LABEL);
+  gtk_box_pack_end(GTK_BOX(row), keys, FALSE, FALSE, 0);
+  gtk_widget_show_all(row);
+  gtk_container_add(GTK_CONTAINER(item), row);
+  return item;
+}
+
 GtkWidget* new_item(GtkTrayMenu& menu, const menu::MenuEntry& entry) {
   switch (entry.kind) {
     case menu::MenuEntryKind::Separator:
@@ -81,18 +98,21 @@ GtkWidget* new_item(GtkTrayMenu& menu, const menu::MenuEntry& entry) {
     case menu::MenuEntryKind::Action:
       break;
   }
-  GtkWidget* item = gtk_menu_item_new_with_label(entry.label.c_str());
+  // A key that GTK takes for no accelerator (Tab, Num Lock) leaves the item without one, as an
+  // unreadable text does.
+  guint key = 0;
+  GdkModifierType mods{};
+  if (entry.accelerator) {
+    key = gdk_keyval_from_name(entry.accelerator->key.c_str());
+    mods = modifiers_of(*entry.accelerator);
+    if (key == GDK_KEY_VoidSymbol || !gtk_accelerator_valid(key, mods)) key = 0;
+  }
+  GtkWidget* item = key == 0 ? gtk_menu_item_new_with_label(entry.label.c_str())
+                             : labelled_item(entry.label, entry.accelerator->label);
   g_object_set_data_full(G_OBJECT(item), kItemIdKey, g_strdup(entry.id.c_str()), g_free);
   connect_activate(item, menu.events, on_item_activate);
-  if (entry.accelerator) {
-    // A key that GTK takes for no accelerator (Tab, Num Lock) leaves the item without one, as an
-    // unreadable text does.
-    const guint key = gdk_keyval_from_name(entry.accelerator->key.c_str());
-    const GdkModifierType mods = modifiers_of(*entry.accelerator);
-    if (key != GDK_KEY_VoidSymbol && key != 0 && gtk_accelerator_valid(key, mods)) {
-      gtk_widget_add_accelerator(item, "activate", menu.accelerators, key, mods, GTK_ACCEL_VISIBLE);
-    }
-  }
+  // Also bound in the group for the StatusNotifierItem menu export, whose host draws it.
+  if (key != 0) gtk_widget_add_accelerator(item, "activate", menu.accelerators, key, mods, GTK_ACCEL_VISIBLE);
   return item;
 }
 

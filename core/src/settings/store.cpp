@@ -46,24 +46,48 @@ std::filesystem::path settings_path() { return config_dir() / "settings.json"; }
 
 Store Store::load(std::filesystem::path path) {
   Settings settings = default_settings();
-  const auto bytes = read_file(path);
-  const std::string_view text =
-      bytes ? std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()) : std::string_view();
-  if (bytes && json::valid_utf8(text)) {
-    if (auto read = read_settings_text(text)) {
+  bool unread = false;
+  if (const auto bytes = read_file(path)) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    if (!json::valid_utf8(text)) {
+      unread = true;  // said by the copy's record, when the first save keeps it
+    } else if (auto read = read_settings_text(text)) {
       settings = std::move(*read);
     } else {
+      unread = true;
       log::target("plavo_lib::settings").warn("{}", "Einstellungen unlesbar, nutze Vorgaben: " + read.error());
     }
   }
-  return Store(std::move(path), std::move(settings));
+  Store store(std::move(path), std::move(settings));
+  store.unread_file_ = unread;
+  return store;
 }
 
 Store::Store(std::filesystem::path path, Settings settings) : path_(std::move(path)), settings_(std::move(settings)) {}
 
-Store::Store(Store&& other) noexcept : path_(std::move(other.path_)) {
+Store::Store(Store&& other) noexcept : path_(std::move(other.path_)), unread_file_(other.unread_file_) {
   std::scoped_lock guard(other.lock_);
   settings_ = std::move(other.settings_);
+}
+
+std::filesystem::path Store::unreadable_copy_path() const {
+  std::filesystem::path copy = path_;
+  copy += ".unreadable";
+  return copy;
+}
+
+// The file that was there but gave no record is copied beside it before a save replaces it,
+// so that a hand-edited file with one fault loses nothing.
+expected<void, std::string> Store::keep_unread_file() {
+  const auto bytes = read_file(path_);
+  if (!bytes) return {};  // gone meanwhile: nothing left to keep
+  const std::filesystem::path copy = unreadable_copy_path();
+  const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  if (auto kept = write_durably(copy, text); !kept)
+    return unexpected("Unlesbare Einstellungen nicht aufbewahrt: " + kept.error());
+  log::target("plavo_lib::settings").warn("Unlesbare Einstellungen aufbewahrt als {}", copy.string());
+  unread_file_ = false;
+  return {};
 }
 
 Settings Store::get() const {
@@ -87,6 +111,9 @@ expected<void, std::string> Store::save(Settings settings) {
   std::filesystem::path temporary = path_;
   temporary.replace_extension("json.tmp");
   if (auto written = write_durably(temporary, *bytes); !written) return written;
+  if (unread_file_) {
+    if (auto kept = keep_unread_file(); !kept) return kept;
+  }
   if (::rename(temporary.c_str(), path_.c_str()) != 0) return unexpected(system_error(path_, errno));
 
   std::scoped_lock guard(lock_);

@@ -17,7 +17,8 @@ std::filesystem::path settings_path();
 class Store {
  public:
   // Never fails: a missing or unreadable file gives the default record (a file that is
-  // not a valid record is logged at warn level). The file is neither repaired nor rewritten.
+  // not a valid record is logged at warn level). The file is neither repaired nor rewritten;
+  // one that was there but gave no record is kept as "<file>.unreadable" by the first save.
   static Store load(std::filesystem::path path);
 
   Store(std::filesystem::path path, Settings settings);
@@ -33,9 +34,14 @@ class Store {
   expected<void, std::string> save(Settings settings);
 
   const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path unreadable_copy_path() const;
 
  private:
+  expected<void, std::string> keep_unread_file();
+
   std::filesystem::path path_;
+  // The file at `path_` holds what no record was read from, and no copy of it is kept yet.
+  bool unread_file_ = false;
   mutable std::mutex lock_;
   Settings settings_;
 };

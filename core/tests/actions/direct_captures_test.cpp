@@ -133,13 +133,34 @@ TEST_F(DirectCapture, ClipboardImageOpensInTheEditorAtScaleOne) {
   EXPECT_TRUE(plavo_test::notifications().empty());
 }
 
-TEST_F(DirectCapture, ClipboardWithoutAnImageSaysSo) {
-  output_text("printf 'nur Text' | xclip -selection clipboard -i >/dev/null 2>&1");
-  dispatch_action(app, Action::LoadClipboard);
-  ASSERT_TRUE(wait_for([] { return !plavo_test::notifications().empty(); }));
-  plavo_test::pump_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(plavo_test::notifications(),
-            (std::vector<Notification>{{"Kein Bild", "Die Zwischenablage enthält kein Bild."}}));
+// Text alone, or image bytes that do not decode, are no image.
+TEST_F(DirectCapture, ClipboardWithoutAReadableImageSaysSo) {
+  const auto png = plavo_test::foreign_png(*plavo_test::solid_image(60, 40, 5, 6, 7));
+  std::vector<std::uint8_t> bad_header = png;
+  bad_header[2] = 'X';
+  std::vector<std::uint8_t> noise(300);
+  for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<std::uint8_t>(i * 131 + 17);
+  const std::string text = "nur Text";
+  const struct {
+    const char* what;
+    const char* target;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
+      {"text", "UTF8_STRING", {text.begin(), text.end()}},
+      {"cut PNG", "image/png", {png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2)}},
+      {"random bytes", "image/png", noise},
+      {"bad header", "image/png", bad_header},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    plavo_test::clear_notifications();
+    XclipSource source(c.target, bytes_file(c.bytes, "angeboten").string());
+    dispatch_action(app, Action::LoadClipboard);
+    ASSERT_TRUE(wait_for([] { return !plavo_test::notifications().empty(); }));
+    plavo_test::pump_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(plavo_test::notifications(),
+              (std::vector<Notification>{{"Kein Bild", "Die Zwischenablage enthält kein Bild."}}));
+  }
   EXPECT_FALSE(shots->current_shot_info());
   EXPECT_TRUE(error_records().empty());
 }

@@ -58,10 +58,11 @@ TEST(ReadClipboardImage, SizesThatDoNotMatchTheBytesGiveNothingSilently) {
     plavo_lib::capture::Pixels rgba(c.bytes, 0);
     for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>(i * 7);
     clipboard.image = cb::ClipboardImage{c.width, c.height, rgba, {}};
-    const auto png = cb::read_clipboard_image(clipboard);
-    ASSERT_EQ(png.has_value(), c.image) << c.what;
-    if (!png) continue;
-    const auto decoded = plavo_lib::capture::decode_image(*png);
+    const auto opened = cb::read_clipboard_image(clipboard);
+    ASSERT_EQ(opened.has_value(), c.image) << c.what;
+    if (!opened) continue;
+    EXPECT_EQ(opened->image->pixels, plavo_lib::capture::Pixels(rgba.begin(), rgba.begin() + 24)) << c.what;
+    const auto decoded = plavo_lib::capture::decode_image(opened->png);
     ASSERT_TRUE(decoded.has_value()) << c.what;
     EXPECT_EQ((*decoded)->width, c.width);
     EXPECT_EQ((*decoded)->pixels, plavo_lib::capture::Pixels(rgba.begin(), rgba.begin() + 24)) << c.what;

@@ -107,16 +107,18 @@ TEST_F(Clipboard, ReadsAnImageThatAnotherProgramOffers) {
     const Image image = varied(45, 30);
     const auto encoded = c.jpeg ? *plavo_lib::capture::encode_image(image, true) : plavo_test::foreign_png(*image);
     XclipSource source(c.target, file_with(encoded, "offered"));
-    const auto png = cb::read_clipboard_image();
-    ASSERT_TRUE(png.has_value()) << c.target;
-    ASSERT_TRUE(png->size() > 8 && (*png)[1] == 'P') << "PNG signature";
-    EXPECT_EQ(*png == encoded, !c.jpeg) << "offered PNG bytes come as they are";
-    const Image got = decoded(*png);
+    const auto opened = cb::read_clipboard_image();
+    ASSERT_TRUE(opened.has_value()) << c.target;
+    const auto& png = opened->png;
+    ASSERT_TRUE(png.size() > 8 && png[1] == 'P') << "PNG signature";
+    EXPECT_EQ(png == encoded, !c.jpeg) << "offered PNG bytes come as they are";
+    const Image got = decoded(png);
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(got->width, 45u);
     EXPECT_EQ(got->height, 30u);
     // JPEG arrives as the decoder shows it: opaque, colours of the JPEG.
     EXPECT_EQ(got->pixels, c.jpeg ? decoded(encoded)->pixels : image->pixels) << c.target;
+    EXPECT_EQ(opened->image->pixels, got->pixels) << c.target;
   }
   EXPECT_TRUE(log_.records().empty());
 }
@@ -124,9 +126,33 @@ TEST_F(Clipboard, ReadsAnImageThatAnotherProgramOffers) {
 TEST_F(Clipboard, OneByOnePixelImageReadsAsAOnePixelPng) {
   const Image pixel = make_image(1, 1, {10, 20, 30, 128});
   XclipSource source("image/png", file_with(png_of(pixel), "pixel.png"));
-  const auto png = cb::read_clipboard_image();
-  ASSERT_TRUE(png.has_value());
-  EXPECT_EQ(decoded(*png)->pixels, pixel->pixels);
+  const auto opened = cb::read_clipboard_image();
+  ASSERT_TRUE(opened.has_value());
+  EXPECT_EQ(decoded(opened->png)->pixels, pixel->pixels);
+}
+
+TEST_F(Clipboard, OfferedImageBytesThatDoNotDecodeGiveNothingSilently) {
+  const auto png = png_of(varied(40, 30));
+  std::vector<std::uint8_t> bad_header = png;
+  bad_header[1] = 'X';
+  std::vector<std::uint8_t> noise(500);
+  std::mt19937 random(7);
+  for (auto& b : noise) b = static_cast<std::uint8_t>(random());
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
+      {"cut after its header", {png.begin(), png.begin() + 60}},
+      {"cut before its end", {png.begin(), png.end() - 20}},
+      {"random bytes", noise},
+      {"bad signature", bad_header},
+  };
+  for (const auto& c : cases) {
+    XclipSource source("image/png", file_with(c.bytes, "damaged.png"));
+    ASSERT_EQ(clipboard_as("image/png"), c.bytes) << c.what;
+    EXPECT_FALSE(cb::read_clipboard_image().has_value()) << c.what;
+  }
+  EXPECT_TRUE(log_.records().empty());
 }
 
 TEST_F(Clipboard, TextOnlyOrEmptyClipboardGivesNoImageAndLogsNothing) {

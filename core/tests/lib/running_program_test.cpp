@@ -270,6 +270,38 @@ TEST_F(RunningProgram, AnImageNamedAtTheStartOpensInTheEditor) {
   EXPECT_TRUE(plavo.alive());
 }
 
+// The editor's "save as" asks under its title, in the save folder, with the name the page suggests.
+TEST_F(RunningProgram, SaveAsDialogStartsInTheSaveFolderWithTheSuggestedName) {
+  auto settings = known_user();
+  const auto saves = root / "Bilder";
+  std::filesystem::create_directories(saves);
+  settings.save_folder = saves;
+  write_settings(settings);
+  const auto image = root / "bild.png";
+  ASSERT_EQ(std::system(("convert -size 700x400 xc:'#336699' '" + image.string() + "'").c_str()), 0);
+  Plavo plavo(config, state, output, {image.string()});
+  ASSERT_TRUE(wait_for(editor_shown, 30s)) << slurp(output);
+
+  std::uint64_t dialog = 0;
+  for (int i = 0; i < 3 && dialog == 0; ++i) {
+    // The page hears the keys once it has drawn the image; until then a press may go unheard.
+    std::istringstream ids(run_command("timeout 5 xdotool search --onlyvisible --name '^Plavo$' 2>/dev/null"));
+    for (std::uint64_t id = 0; ids >> id;)
+      if (auto g = plavo_test::x_geometry(id); g && g->width >= 560)
+        run_command("timeout 10 xdotool windowactivate --sync " + std::to_string(id) + " sleep 0.5 key ctrl+shift+s");
+    wait_for([&] { return (dialog = plavo_test::find_window("Speichern unter")) != 0; }, 10s);
+  }
+  ASSERT_NE(dialog, 0u) << "no dialog titled Speichern unter\n" << slurp(output);
+  const auto saved = saves / "Plavo.png";
+  for (int i = 0; i < 4 && !std::filesystem::exists(saved); ++i) {
+    run_command("timeout 10 xdotool windowactivate --sync " + std::to_string(dialog) + " sleep 0.5 key Return");
+    wait_for([&] { return std::filesystem::exists(saved); }, 5s);
+  }
+  ASSERT_TRUE(std::filesystem::exists(saved)) << run_command("ls -la '" + saves.string() + "'");
+  EXPECT_EQ(run_command("identify -format '%w %h' '" + saved.string() + "'"), "700 400");
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "Plavo.png"));
+}
+
 TEST_F(RunningProgram, ShortcutTakenByAnotherProgramIsLoggedAndTheStartGoesOn) {
   write_settings(known_user());
   OtherClient other;

@@ -53,4 +53,45 @@ TEST_F(Startup, UnwritableSettingsFolderIsLoggedAndTheWelcomeStillOpens) {
   EXPECT_TRUE(plavo.alive());
 }
 
+// The log file holds what was logged a second ago, also when the program ends without cleaning up.
+TEST_F(Startup, InfoRecordsReachTheLogFileSoonAndOutliveAKill) {
+  const std::string record = "[info] Texterkennung bereit für ";
+  const fs::path log_file = state / "de.plavo.Plavo" / "logs" / "plavo.log";
+  Plavo plavo(config, state, output);
+  ASSERT_TRUE(wait_for([&] { return slurp(output).find(record) != std::string::npos; }, 30s)) << slurp(output);
+  EXPECT_TRUE(wait_for([&] { return slurp(log_file).find(record) != std::string::npos; }, 3s)) << slurp(log_file);
+  plavo.send(SIGKILL);
+  ASSERT_TRUE(plavo.wait_end(5s));
+  EXPECT_NE(slurp(log_file).find(record), std::string::npos) << slurp(log_file);
+}
+
+// A settings file with one fault counts as a first start, and what it held stays beside it.
+TEST_F(Startup, ASettingsFileThatGivesNoRecordIsKeptBesideBeforeTheDefaultsReplaceIt) {
+  const struct {
+    const char* what;
+    std::string content;
+  } cases[] = {
+      {"NUL in saveFolder", R"({"saveFolder":"/home/u/Bil\u0000der","hotkeys":{"area":"Alt+KeyA"}})"},
+      {"wrong type", R"({"hotkeys":{"area":"Alt+KeyA"},"escCopies":1})"},
+      {"typo", "{\"hotkeys\":{\"area\":\"Alt+KeyA\"},\n\"saveFormat\":png}"},
+      {"Windows-1252", "{\"saveFolder\":\"/home/u/B\xe4" "der\",\"hotkeys\":{\"area\":\"Alt+KeyA\"}}"},
+  };
+  const fs::path copy = settings_file.string() + ".unreadable";
+  fs::create_directories(settings_file.parent_path());
+  std::ofstream(copy) << "von einem früheren Start";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(settings_file, std::ios::binary) << c.content;
+    Plavo plavo(config, state, output);
+    ASSERT_TRUE(wait_for([&] { return welcome() != 0; }, 20s)) << slurp(output);
+    EXPECT_EQ(slurp(copy), c.content);
+    EXPECT_NE(slurp(settings_file).find("\"welcomeShown\": true"), std::string::npos);
+    EXPECT_NE(slurp(output).find("[warning] Unlesbare Einstellungen aufbewahrt als " + copy.string()),
+              std::string::npos)
+        << slurp(output);
+    plavo.stop();
+    ASSERT_TRUE(wait_for([&] { return welcome() == 0; }, 10s));
+  }
+}
+
 }  // namespace

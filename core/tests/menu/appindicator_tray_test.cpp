@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -36,11 +37,37 @@ bool pump_until(const std::function<bool()>& done, std::chrono::seconds limit = 
 
 struct ShownItem {
   std::string label;
+  std::string shown_accelerator;  // as the item draws it beside its label
   guint key = 0;
   GdkModifierType mods{};
   bool separator = false;
   GtkWidget* widget = nullptr;
 };
+
+// The labels in `widget`, first to last.
+void collect_labels(GtkWidget* widget, std::vector<GtkLabel*>& labels) {
+  if (GTK_IS_LABEL(widget)) labels.push_back(GTK_LABEL(widget));
+  if (!GTK_IS_CONTAINER(widget)) return;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  for (GList* l = children; l; l = l->next) collect_labels(GTK_WIDGET(l->data), labels);
+  g_list_free(children);
+}
+
+// The item's label and the accelerator it draws: a second label beside the first as it reads;
+// GTK's own accelerator label the one the item is bound to, in GTK's notation.
+void read_item_texts(ShownItem& shown) {
+  std::vector<GtkLabel*> labels;
+  collect_labels(shown.widget, labels);
+  if (labels.empty()) return;
+  shown.label = gtk_label_get_text(labels.front());
+  if (labels.size() > 1) {
+    shown.shown_accelerator = gtk_label_get_text(labels[1]);
+  } else if (GTK_IS_ACCEL_LABEL(labels.front()) && shown.key != 0) {
+    gchar* text = gtk_accelerator_get_label(shown.key, shown.mods);
+    shown.shown_accelerator = text;
+    g_free(text);
+  }
+}
 
 std::vector<ShownItem> shown_items(GtkMenu* menu) {
   std::vector<ShownItem> items;
@@ -50,8 +77,7 @@ std::vector<ShownItem> shown_items(GtkMenu* menu) {
     item.widget = GTK_WIDGET(l->data);
     item.separator = GTK_IS_SEPARATOR_MENU_ITEM(l->data);
     if (!item.separator) {
-      item.label = gtk_menu_item_get_label(GTK_MENU_ITEM(l->data));
-      // The accelerator that the item's label shows: the one its activation is bound to.
+      // The accelerator that the item is bound to.
       GList* closures = gtk_widget_list_accel_closures(item.widget);
       if (closures) {
         auto* closure = static_cast<GClosure*>(closures->data);
@@ -64,6 +90,7 @@ std::vector<ShownItem> shown_items(GtkMenu* menu) {
         }
       }
       g_list_free(closures);
+      read_item_texts(item);
     }
     items.push_back(item);
   }
@@ -274,7 +301,12 @@ TEST(AppIndicatorTray, MenuShowsTheItemsWithTheirAccelerators) {
   for (const char* label : {"Bereich wiederholen", "Aktives Fenster aufnehmen", "Editor zeigen", "Einstellungen \u2026",
                             "Plavo beenden"}) {
     EXPECT_EQ(labelled(items, label).key, 0u) << label;
+    EXPECT_EQ(labelled(items, label).shown_accelerator, "") << label;
   }
+  // Written as the settings and welcome pages write the same shortcuts, whatever the desktop's language.
+  EXPECT_EQ(labelled(items, "Vollbild aufnehmen").shown_accelerator, "Strg+Umschalt+1");
+  EXPECT_EQ(labelled(items, "Bereich aufnehmen").shown_accelerator, "Strg+Umschalt+2");
+  EXPECT_EQ(labelled(items, "Text / QR-Code erkennen").shown_accelerator, "Strg+Alt+O");
 }
 
 TEST(AppIndicatorTray, ClickedItemsReachTheHandlerAndQuitGoesToTheExit) {
@@ -322,6 +354,9 @@ TEST(AppIndicatorTray, RefreshShowsChangedShortcutsOnTheSameIcon) {
   const auto items = shown_items(tray->current_menu());
   EXPECT_EQ(labelled(items, "Editor zeigen").key, GDK_KEY_e);
   EXPECT_EQ(labelled(items, "Editor zeigen").mods, GDK_SUPER_MASK | GDK_SHIFT_MASK);
+  EXPECT_EQ(labelled(items, "Editor zeigen").shown_accelerator, "Umschalt+Win+E");
+  EXPECT_EQ(labelled(items, "Aktives Fenster aufnehmen").shown_accelerator, "Alt+F4");
+  EXPECT_EQ(labelled(items, "Bereich wiederholen").shown_accelerator, "");
   EXPECT_EQ(labelled(items, "Bereich aufnehmen").key, 0u);
   EXPECT_EQ(labelled(items, "Bereich wiederholen").key, 0u);
   EXPECT_EQ(labelled(items, "Aktives Fenster aufnehmen").key, GDK_KEY_F4);
@@ -331,6 +366,34 @@ TEST(AppIndicatorTray, RefreshShowsChangedShortcutsOnTheSameIcon) {
   gtk_menu_item_activate(GTK_MENU_ITEM(labelled(items, "Editor zeigen").widget));
   EXPECT_EQ(rec.ids, std::vector<std::string>{"show-app"});
   EXPECT_TRUE(pump_until(tray_host_holds_our_icon));
+}
+
+// What a StatusNotifierItem host reads of the menu: each item's own label, and its shortcut as
+// keys that the host writes its own way.
+TEST(AppIndicatorTray, TheExportedMenuCarriesTheLabelsAndTheShortcutsAsKeys) {
+  Recorded rec;
+  auto tray = make_tray(rec);
+  ASSERT_TRUE(create_tray(*tray, settings::default_hotkeys()));
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  ASSERT_NE(bus, nullptr);
+  const std::string call = "timeout 5 gdbus call --session --dest " +
+                           std::string(g_dbus_connection_get_unique_name(bus)) +
+                           " --object-path /org/ayatana/NotificationItem/de_plavo_Plavo/Menu"
+                           " --method com.canonical.dbusmenu.GetLayout -- 0 -1 '[]' 2>&1";
+  g_object_unref(bus);
+  // Asked from another process while this loop serves the menu.
+  std::string layout;
+  for (int i = 0; i < 20 && layout.find("Vollbild aufnehmen") == std::string::npos; ++i) {
+    auto reply = std::async(std::launch::async, [&] { return output_of(call); });
+    pump_until([&] { return reply.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    layout = reply.get();
+    if (layout.find("Vollbild aufnehmen") == std::string::npos) plavo_test::pump_for(std::chrono::milliseconds(250));
+  }
+  for (const char* label : {"'Vollbild aufnehmen'", "'Bereich aufnehmen'", "'Text / QR-Code erkennen'"})
+    EXPECT_NE(layout.find(std::string("'label': <") + label + ">"), std::string::npos) << label << "\n" << layout;
+  EXPECT_NE(layout.find("[['Control', 'Shift', '1']]"), std::string::npos) << layout;
+  EXPECT_NE(layout.find("[['Control', 'Alt', 'o']]"), std::string::npos) << layout;
+  EXPECT_EQ(layout.find("Strg"), std::string::npos) << layout;
 }
 
 TEST(AppIndicatorTray, MenuBuiltOnAnotherThreadIsMadeOnTheMainLoop) {

@@ -7,8 +7,9 @@ namespace {
 
 using Kind = MenuEntryKind;
 
-MenuAccelerator acc(std::string key, bool control, bool alt = false, bool shift = false, bool super = false) {
-  return MenuAccelerator{control, alt, shift, super, std::move(key)};
+MenuAccelerator acc(std::string label, std::string key, bool control, bool alt = false, bool shift = false,
+                    bool super = false) {
+  return MenuAccelerator{control, alt, shift, super, std::move(key), std::move(label)};
 }
 
 const MenuEntry kSeparator{};
@@ -19,13 +20,13 @@ MenuEntry item(std::string id, std::string label, std::optional<MenuAccelerator>
 
 TEST(TrayMenuEntries, DefaultHotkeysGiveTheMenuInOrderWithThreeAccelerators) {
   const std::vector<MenuEntry> expected{
-      item("capture-fullscreen", "Vollbild aufnehmen", acc("1", true, false, true)),
-      item("capture-area", "Bereich aufnehmen", acc("2", true, false, true)),
+      item("capture-fullscreen", "Vollbild aufnehmen", acc("Strg+Umschalt+1", "1", true, false, true)),
+      item("capture-area", "Bereich aufnehmen", acc("Strg+Umschalt+2", "2", true, false, true)),
       item("capture-repeat-area", "Bereich wiederholen"),
       item("capture-active-window", "Aktives Fenster aufnehmen"),
       item("capture-any-window", "Fenster w\u00e4hlen \u2026"),
       kSeparator,
-      item("recognize-text", "Text / QR-Code erkennen", acc("o", true, true)),
+      item("recognize-text", "Text / QR-Code erkennen", acc("Strg+Alt+O", "o", true, true)),
       item("load-clipboard", "Bild aus Zwischenablage"),
       item("open-file", "Bild \u00f6ffnen \u2026"),
       kSeparator,
@@ -47,17 +48,17 @@ TEST(TrayMenuEntries, EachHotkeyGoesToItsItemAndOnlyThere) {
   h.ocr = "Ctrl+PageUp";
   h.show_app = "CmdOrCtrl+Alt+Shift+Super+E";
   const std::vector<std::pair<std::string, std::optional<MenuAccelerator>>> expected{
-      {"capture-fullscreen", acc("F1", false)},
-      {"capture-area", acc("F2", false, false, true)},
-      {"capture-repeat-area", acc("r", false, true, true)},
-      {"capture-active-window", acc("F4", false, false, false, true)},
-      {"capture-any-window", acc("9", true)},
+      {"capture-fullscreen", acc("F1", "F1", false)},
+      {"capture-area", acc("Umschalt+F2", "F2", false, false, true)},
+      {"capture-repeat-area", acc("Alt+Umschalt+R", "r", false, true, true)},
+      {"capture-active-window", acc("Win+F4", "F4", false, false, false, true)},
+      {"capture-any-window", acc("Strg+9", "9", true)},
       {"", std::nullopt},
-      {"recognize-text", acc("Page_Up", true)},
+      {"recognize-text", acc("Strg+PAGEUP", "Page_Up", true)},
       {"load-clipboard", std::nullopt},
       {"open-file", std::nullopt},
       {"", std::nullopt},
-      {"show-app", acc("e", true, true, true, true)},
+      {"show-app", acc("Strg+Alt+Umschalt+Win+E", "e", true, true, true, true)},
       {"settings", std::nullopt},
       {"", std::nullopt},
       {"quit", std::nullopt},

@@ -88,6 +88,66 @@ TEST_F(StoreTest, LoadNeverFailsAndLogsOnlyFilesThatAreNoRecord) {
   }
 }
 
+// What a hand edit can leave: each gives the default record, and the save that replaces the
+// file keeps it beside first.
+const struct {
+  const char* what;
+  std::string content;
+} kUnreadable[] = {
+    {"NUL in saveFolder", R"({"saveFormat":"png","saveFolder":"/home/u/Bil\u0000der"})"},
+    {"wrong type", R"({"saveFormat":"png","escCopies":"ja"})"},
+    {"typo", "{\"saveFormat\":\"png\",\n\"hotkeys\":{\"area\":\"Ctrl+Shift+2\"}"},
+    {"Windows-1252", "{\"saveFormat\":\"png\",\"saveFolder\":\"C:\\\\B\xe4" "der\"}"},
+};
+
+TEST_F(StoreTest, SaveOverAFileThatGaveNoRecordKeepsItBesideFirst) {
+  const std::filesystem::path copy = file().string() + ".unreadable";
+  Settings next;
+  next.welcome_shown = true;
+  for (const auto& c : kUnreadable) {
+    SCOPED_TRACE(c.what);
+    write_bytes(copy, "ältere Kopie");
+    write_bytes(file(), c.content);
+    Store store = Store::load(file());
+    EXPECT_EQ(store.get(), Settings{});
+    EXPECT_EQ(read_bytes(copy), "ältere Kopie") << "loading writes nothing";
+    EXPECT_EQ(store.unreadable_copy_path(), copy);
+
+    ASSERT_TRUE(store.save(next).has_value());
+    EXPECT_EQ(read_bytes(copy), c.content);
+    EXPECT_EQ(read_bytes(file()), *s::write_settings_pretty(next));
+    EXPECT_EQ(logged().back(), "plavo_lib::settings|warning|Unlesbare Einstellungen aufbewahrt als " + copy.string() + "\n");
+
+    // The copy is the file as it was, not an earlier save of this store.
+    Settings later = next;
+    later.save_format = s::SaveFormat::Png;
+    ASSERT_TRUE(store.save(later).has_value());
+    EXPECT_EQ(read_bytes(copy), c.content);
+  }
+  // A file that gave its record, or none at all, leaves no copy.
+  std::filesystem::remove(copy);
+  write_bytes(file(), R"({"saveFormat":"png"})");
+  ASSERT_TRUE(Store::load(file()).save(next).has_value());
+  std::filesystem::remove(file());
+  ASSERT_TRUE(Store::load(file()).save(next).has_value());
+  EXPECT_FALSE(std::filesystem::exists(copy));
+}
+
+TEST_F(StoreTest, AFileThatCannotBeKeptIsNotReplaced) {
+  const std::string content = kUnreadable[1].content;
+  write_bytes(file(), content);
+  std::filesystem::create_directories(file().string() + ".unreadable");  // a folder where the copy goes
+  Store store = Store::load(file());
+  Settings next;
+  next.welcome_shown = true;
+  const auto saved = store.save(next);
+  ASSERT_FALSE(saved.has_value());
+  EXPECT_TRUE(saved.error().starts_with("Unlesbare Einstellungen nicht aufbewahrt: " + file().string() + ".unreadable: "))
+      << saved.error();
+  EXPECT_EQ(read_bytes(file()), content);
+  EXPECT_EQ(store.get(), Settings{});
+}
+
 TEST_F(StoreTest, LoadIgnoresLeftoverTemporaryAndUnreadableFiles) {
   write_bytes(file().string() + ".tmp", R"({"saveFormat":"png"})");
   EXPECT_EQ(Store::load(file()).get(), Settings{});
