@@ -8,8 +8,8 @@
 #include <vector>
 
 #include <spdlog/sinks/rotating_file_sink.h>
-#include <spdlog/spdlog.h>
 #include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
 
 namespace plavo_lib::log {
 namespace {
