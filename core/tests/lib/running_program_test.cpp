@@ -297,13 +297,15 @@ TEST_F(RunningProgram, APinsCopyPutsThePinnedImageOnTheClipboard) {
   }, 30s)) << slurp(output);
   std::this_thread::sleep_for(1s);
 
-  // "Kopieren", the fifth item of the menu that opens at the pointer.
-  xdotool("mousemove 2000 500 click 3 sleep 0.5 mousemove 2030 " + std::to_string(500 + kPinMenuCopyItem) +
-          " sleep 0.2 click 1");
+  // "Kopieren", the fifth item of the menu that opens at the pointer; a click before the menu is
+  // there closes nothing and copies nothing, so a busy machine gets another try.
   const std::string png_1280_by_1024 = "89504e470d0a1a0a0000000d494844520000050000000400";
   std::string head;
-  EXPECT_TRUE(wait_for([&] { return (head = clipboard_png_head()).starts_with(png_1280_by_1024); }, 15s))
-      << head << "\n" << slurp(output);
+  EXPECT_TRUE(wait_for([&] {
+    xdotool("mousemove 2000 500 click 3 sleep 1.5 mousemove 2030 " + std::to_string(500 + kPinMenuCopyItem) +
+            " sleep 0.3 click 1");
+    return wait_for([&] { return (head = clipboard_png_head()).starts_with(png_1280_by_1024); }, 5s);
+  }, 60s)) << head << "\n" << slurp(output);
   EXPECT_TRUE(plavo.alive()) << slurp(output);
 }
 

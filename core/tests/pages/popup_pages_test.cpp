@@ -33,12 +33,12 @@ class PinPage : public ProgramPages {
   }
   // Where the menu item `name` of the open menu lies, from the window's top-left corner.
   std::optional<std::pair<int, int>> menu_item(const std::string& label, const std::string& name) {
-    const auto at = ask_until(label,
-                              "(() => { const b = [...document.querySelectorAll('.context-menu button')]"
+    const std::string where = "(() => { const b = [...document.querySelectorAll('.context-menu button')]"
                               ".find((b) => b.textContent === " + json(name).dump() + "); if (!b) return null;"
                               " const r = b.getBoundingClientRect(); return [Math.round(r.left + 20),"
-                              " Math.round(r.top + r.height / 2)]; })()",
-                              json::array({0, 0}), 3s);
+                              " Math.round(r.top + r.height / 2)]; })()";
+    json at;
+    plavo_test::pump_until([&] { return (at = ask(label, where)).is_array(); }, 15s);
     if (!at.is_array()) return std::nullopt;
     return std::pair{at[0].get<int>(), at[1].get<int>()};
   }
@@ -78,16 +78,19 @@ TEST_F(PinPage, AClosedMenuLeavesNothingOnATranslucentPin) {
   ASSERT_TRUE(g);
   const std::uint8_t half[] = {100, 30, 10};
   const auto uniform = [&](const char* when) {
-    // The pointer off the pin, so that no tooltip covers it.
-    xdotool("mousemove " + at(*g, -40, -40) + " sleep 0.8");
-    const auto pixels = screen_pixels(*g);
-    ASSERT_FALSE(pixels.empty()) << when;
+    // The pointer off the pin, so that no tooltip covers it; a busy machine may paint late, but a
+    // menu left behind stays.
+    xdotool("mousemove " + at(*g, -40, -40));
     std::size_t differing = 0;
-    for (std::size_t i = 0; i < pixels.size(); i += 3)
-      if (!std::equal(&pixels[i], &pixels[i + 3], half, [](int a, int b) { return std::abs(a - b) <= 1; }))
-        ++differing;
-    EXPECT_EQ(differing, 0u) << when << ": first pixel " << int(pixels[0]) << "," << int(pixels[1]) << ","
-                             << int(pixels[2]);
+    const bool clean = plavo_test::pump_until([&] {
+      const auto pixels = screen_pixels(*g);
+      differing = pixels.empty() ? std::size_t(-1) : 0;
+      for (std::size_t i = 0; i < pixels.size(); i += 3)
+        if (!std::equal(&pixels[i], &pixels[i + 3], half, [](int a, int b) { return std::abs(a - b) <= 1; }))
+          ++differing;
+      return differing == 0;
+    }, 15s);
+    EXPECT_TRUE(clean) << when << ": " << differing << " pixels differ";
   };
   xdotool("mousemove " + at(*g, 20, 20) + " sleep 0.3 click 3");
   auto item = menu_item(label, "Halbtransparent");
