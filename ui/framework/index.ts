@@ -8,6 +8,7 @@ export { listen, unlisten, type PlavoEvent, type EventCallback, type UnlistenFn 
 export {
   current_label,
   set_size,
+  set_opacity,
   start_dragging,
   toggle_maximize,
   on_focus_changed,

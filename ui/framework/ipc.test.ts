@@ -83,3 +83,14 @@ test("invoke_raw sends the bytes as an octet-stream body with the caller's heade
   expect(headers.get("x-params")).toBe("%7B%7D");
   expect(seen[0].init.body).toBe(png);
 });
+
+test("invoke_raw posts a Blob as its bytes, never as a Blob", async () => {
+  const seen = answer_with(Response.json(null));
+  await invoke_raw("export_image", new Blob([new Uint8Array([137, 80, 78, 71])], { type: "image/png" }), {
+    "x-params": "%7B%7D",
+  });
+  const body = seen[0].init.body;
+  expect(body).not.toBeInstanceOf(Blob);
+  expect([...new Uint8Array(body as ArrayBuffer)]).toEqual([137, 80, 78, 71]);
+  expect(new Headers(seen[0].init.headers).get("Content-Type")).toBe("application/octet-stream");
+});

@@ -38,12 +38,23 @@ export function invoke<T = unknown>(command: string, args: object = {}): Promise
   return send<T>(command, JSON.stringify(args), { "Content-Type": "application/json" });
 }
 
-export function invoke_raw<T = unknown>(
+// A Blob is posted as its bytes: WebKitGTK hands the core's scheme handler a Blob body as a
+// reference into the web process, and reading that body there ends the core.
+export async function invoke_raw<T = unknown>(
   command: string,
   body: RawBody,
   headers: Record<string, string> = {},
 ): Promise<T> {
-  return send<T>(command, body, { ...headers, "Content-Type": "application/octet-stream" });
+  const bytes = body instanceof Blob ? await read_blob(command, body) : body;
+  return send<T>(command, bytes, { ...headers, "Content-Type": "application/octet-stream" });
+}
+
+async function read_blob(command: string, blob: Blob): Promise<ArrayBuffer> {
+  try {
+    return await blob.arrayBuffer();
+  } catch (error) {
+    throw `Daten für ${command} nicht lesbar: ${describe(error)}`;
+  }
 }
 
 async function send<T>(command: string, body: BodyInit, headers: Record<string, string>): Promise<T> {

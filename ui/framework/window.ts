@@ -10,6 +10,11 @@ export function set_size(width: number, height: number): Promise<null> {
   return invoke("plugin:window|set_size", { width, height });
 }
 
+// The whole window's opacity, from 0 (invisible) to 1 (opaque); seen where a compositor runs.
+export function set_opacity(opacity: number): Promise<null> {
+  return invoke("plugin:window|set_opacity", { opacity });
+}
+
 export function start_dragging(): Promise<null> {
   return invoke("plugin:window|start_dragging");
 }

@@ -5,6 +5,7 @@ import type { OverlayInfo, Selection } from "../shell";
 import {
   drag_rect,
   guides_shown,
+  in_view,
   release_selection,
   shade_path,
   size_label,
@@ -61,6 +62,12 @@ export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
     if (chosen) onFinish(chosen);
   };
 
+  // Left for another display, the view keeps no trace of the pointer; a drag of its own goes on.
+  const leave = () => {
+    if (!dragStart) setPointer(null);
+  };
+  const shown = in_view(view, pointer) ? pointer : null;
+
   const sizeLabel = drag && size_label(drag);
   const windowLabel = !drag && hovered ? window_label(hovered) : null;
   const label = sizeLabel ?? windowLabel;
@@ -74,6 +81,7 @@ export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
       onMouseDown={(event) => event.button !== PRIMARY_BUTTON && onFinish({ kind: "cancel" })}
       onPointerMove={(event) => setPointer(position(event))}
       onPointerUp={release}
+      onPointerLeave={leave}
     >
       <div className="frozen" ref={frozen} />
       <svg className="shade" width={view.width} height={view.height}>
@@ -82,10 +90,10 @@ export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
           <rect className="outline" x={highlight.x} y={highlight.y} width={highlight.width} height={highlight.height} />
         )}
       </svg>
-      {pointer && guides_shown(mode, pointer, drag) && (
+      {shown && guides_shown(mode, shown, drag) && (
         <>
-          <div className="guide horizontal" style={{ top: pointer.y }} />
-          <div className="guide vertical" style={{ left: pointer.x }} />
+          <div className="guide horizontal" style={{ top: shown.y }} />
+          <div className="guide vertical" style={{ left: shown.x }} />
         </>
       )}
       {label && (
@@ -93,7 +101,7 @@ export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
           {label.text}
         </div>
       )}
-      {pointer && mode !== "window" && <Loupe image={image} pointer={pointer} scale={display.scale} view={view} />}
+      {shown && mode !== "window" && <Loupe image={image} pointer={shown} scale={display.scale} view={view} />}
     </div>
   );
 }

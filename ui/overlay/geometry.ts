@@ -42,6 +42,11 @@ export function window_at(mode: SelectionMode, windows: WindowEntry[], pointer: 
   );
 }
 
+// A captured drag reports the pointer beyond the view's edges too; nothing is drawn at it there.
+export function in_view(view: Size, pointer: Point | null): pointer is Point {
+  return pointer !== null && pointer.x >= 0 && pointer.y >= 0 && pointer.x < view.width && pointer.y < view.height;
+}
+
 export function guides_shown(mode: SelectionMode, pointer: Point | null, drag: Rect | null): boolean {
   return pointer !== null && drag === null && mode !== "window";
 }

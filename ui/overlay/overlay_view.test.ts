@@ -199,6 +199,29 @@ test("the magnifier shows the frozen pixels around the pointer and moves aside a
   await page.close();
 });
 
+test("a pointer gone to the next display leaves no guides or magnifier behind; a drag there keeps its rectangle", async () => {
+  const overlay = await open_overlay(overlay_info("area"));
+  const { page } = overlay;
+  await until_called(overlay, "overlay_ready");
+  const traces = () => page.locator(".guide, .loupe").count();
+  await page.mouse.move(200, 150);
+  await expect.poll(traces).toBe(3);
+  await page.mouse.move(-20, 150, { steps: 2 });
+  await expect.poll(traces).toBe(0);
+
+  await page.mouse.move(300, 150, { steps: 2 });
+  await page.mouse.down();
+  await page.mouse.move(380, 200, { steps: 2 });
+  await expect.poll(traces).toBe(1);
+  await page.mouse.move(460, 220, { steps: 2 });
+  await expect.poll(() => page.locator(".selection-size").textContent()).toBe("160 \u00d7 70");
+  expect(await traces()).toBe(0);
+  await page.mouse.up();
+  await until_called(overlay, "overlay_finish");
+  expect(overlay.selections()).toEqual([{ kind: "area", rect: { x: 300, y: 150, width: 160, height: 70 } }]);
+  await page.close();
+});
+
 test("Escape before the image loaded, or a press of another button, cancels once", async () => {
   const cases: [name: string, whileLoading: boolean, cancel: (page: Page) => Promise<void>][] = [
     ["Escape while the image is loading", true, (page) => page.keyboard.press("Escape")],

@@ -1,6 +1,6 @@
 // An image pinned onto the desktop: dragged by the pointer, zoomed, made translucent, copied and closed.
 import { useEffect, useRef, useState, type MouseEvent } from "react";
-import { set_size, start_dragging } from "../framework";
+import { set_opacity, set_size, start_dragging } from "../framework";
 import { CoreClient, ShotLoader, run_logged } from "../shell";
 import { PinMenu, type MenuPosition } from "./PinMenu";
 import { drag_begins, pin_window_size, type PinZoom, type Point } from "./pin";
@@ -50,6 +50,17 @@ export function PinView() {
     };
   }, []);
 
+  // The window is made translucent, not the page: WebKitGTK paints a translucent page over its
+  // previous frame, so a closed menu would stay on the pin. While the menu is open the window is
+  // opaque, so that the menu is.
+  const opacity = translucent && !menu ? 0.5 : 1;
+  const applied = useRef(1);
+  useEffect(() => {
+    if (applied.current === opacity) return;
+    applied.current = opacity;
+    run_logged(() => set_opacity(opacity))();
+  }, [opacity]);
+
   if (!shot) return null;
   const { info } = shot;
 
@@ -83,7 +94,7 @@ export function PinView() {
 
   return (
     <>
-      <div className="pin" style={{ opacity: translucent ? 0.5 : 1 }}>
+      <div className="pin">
         <button
           type="button"
           className="pin-surface"

@@ -25,6 +25,7 @@ async function open_pin(info: ShotInfo | null = SHOT, png: Uint8Array = PNG): Pr
       .on("shot_png", () => png)
       .on("plugin:window|start_dragging", () => null)
       .on("plugin:window|set_size", () => null)
+      .on("plugin:window|set_opacity", () => null)
       .on("export_image", () => null),
   );
 }
@@ -93,20 +94,23 @@ test("a failed resize keeps the chosen zoom and is only logged", async () => {
   await page.close();
 });
 
-test("translucency toggles the pin's opacity and the item's text", async () => {
+test("translucency toggles the window's opacity and the item's text; the open menu is opaque", async () => {
   const pin = await open_pin();
-  const { page } = pin;
+  const { page, fake } = pin;
   await loaded(pin);
-  const opacity = () => page.locator(".pin").evaluate((e) => getComputedStyle(e).opacity);
-  expect(await opacity()).toBe("1");
+  const opacities = () => json_of(fake.core.calls("plugin:window|set_opacity"));
   await choose(pin, [10, 10], "Halbtransparent");
-  expect(await opacity()).toBe("0.5");
+  await expect.poll(opacities).toEqual([{ opacity: 0.5 }]);
   await page.mouse.click(10, 10, { button: "right" });
   expect(await menu_items(pin)).toContain("Deckend");
-  // The menu itself stays opaque.
-  expect(await page.locator(".context-menu").evaluate((e) => getComputedStyle(e).opacity)).toBe("1");
-  await page.getByRole("menuitem", { name: "Deckend" }).click();
-  expect(await opacity()).toBe("1");
+  await expect.poll(opacities).toEqual([{ opacity: 0.5 }, { opacity: 1 }]);
+  await page.mouse.click(200, 250);
+  await expect.poll(opacities).toEqual([{ opacity: 0.5 }, { opacity: 1 }, { opacity: 0.5 }]);
+  await choose(pin, [10, 10], "Deckend");
+  await settle(pin);
+  // Opaque for the menu and then for good; the page itself is never made translucent.
+  expect(opacities()).toEqual([{ opacity: 0.5 }, { opacity: 1 }, { opacity: 0.5 }, { opacity: 1 }]);
+  expect(await page.locator(".pin").evaluate((e) => getComputedStyle(e).opacity)).toBe("1");
   await page.close();
 });
 

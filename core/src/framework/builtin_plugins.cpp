@@ -89,6 +89,11 @@ Plugin window_plugin() {
   };
   p.commands["start_dragging"] = [](Invoke& call) { reply(call, call.window->start_dragging()); };
   p.commands["internal_toggle_maximize"] = [](Invoke& call) { reply(call, call.window->toggle_maximize()); };
+  p.commands["set_opacity"] = [](Invoke& call) {
+    auto opacity = plugin_arg<double>(call, "opacity");
+    if (!opacity) return;
+    reply(call, call.window->set_opacity(*opacity));
+  };
   p.commands["set_ignore_cursor_events"] = [](Invoke& call) {
     auto ignore = plugin_arg<bool>(call, "ignore");
     if (!ignore) return;

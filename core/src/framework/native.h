@@ -35,6 +35,8 @@ struct Window::Native {
   // Where the primary button went down on the page, in root coordinates, while it is held.
   std::optional<std::pair<double, double>> primary_press;
   int size_corrections = 0;  // how often a fixed size may still be asked for again
+  bool focus_reported = false;  // what the page last heard of the focus
+  guint grab_watch = 0;         // looks for a keyboard grab's end while the focus seems gone
 };
 
 // The application's web context, made on the first call (main thread only).
@@ -52,6 +54,8 @@ void register_schemes(App& app);
 WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig& config, bool realize = true);
 // Gives a built window the label, title, size and position of `config` and tells its page.
 void take_over_window(Window& window, const WindowConfig& config);
+// Emits window events and plavo://focus and plavo://blur when the window gains or loses the focus.
+void connect_focus(Window& window);
 // Emits plavo://drag-* events for files dragged onto the window's web view.
 void connect_file_drops(Window& window);
 // The built-in plug-ins "app", "event" and "window".

@@ -23,6 +23,17 @@ std::string globals_script() {
          " };";
 }
 
+// WebKit hands the scheme handler a Blob body as a reference that only the web process can
+// resolve, and asking for that body in this process ends it. Whatever a page posts to the core,
+// a Blob goes as its bytes.
+std::string blob_body_script() {
+  const std::string ipc = nlohmann::json(std::string(kIpcEndpoint)).dump();
+  return "(() => { const send = window.fetch;"
+         " window.fetch = (input, init) => init && init.body instanceof Blob && String(input).startsWith(" + ipc + ")"
+         " ? init.body.arrayBuffer().then((bytes) => send.call(window, input, { ...init, body: bytes }))"
+         " : send.call(window, input, init); })();";
+}
+
 void on_kept_view_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer data) {
   // The pages' own views report it and start again; they relate to a fresh kept view.
   auto& native = AppInternal::native(*static_cast<App*>(data));
@@ -35,11 +46,12 @@ void on_kept_view_terminated(WebKitWebView* view, WebKitWebProcessTerminationRea
 WebKitWebView* make_kept_view(App& app) {
   const auto& wk = webkit();
   auto* content = wk.webkit_user_content_manager_new();
-  const std::string source = globals_script();
-  auto* script = wk.webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  wk.webkit_user_content_manager_add_script(content, script);
-  wk.webkit_user_script_unref(script);
+  for (const std::string& source : {globals_script(), blob_body_script()}) {
+    auto* script = wk.webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    wk.webkit_user_content_manager_add_script(content, script);
+    wk.webkit_user_script_unref(script);
+  }
   auto* view = static_cast<WebKitWebView*>(g_object_new(wk.webkit_web_view_get_type(), "web-context",
                                                         web_context(app), "user-content-manager", content, nullptr));
   g_object_unref(content);

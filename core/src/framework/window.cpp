@@ -160,6 +160,14 @@ WindowResult<> Window::toggle_maximize() {
   });
 }
 
+WindowResult<> Window::set_opacity(double opacity) {
+  return on_main([&]() -> WindowResult<> {
+    if (!(opacity >= 0 && opacity <= 1)) return plavo_lib::unexpected("Ungültige Deckkraft für Fenster " + label_);
+    gtk_widget_set_opacity(native_->window, opacity);
+    return {};
+  });
+}
+
 WindowResult<> Window::set_ignore_cursor_events(bool ignore) {
   return on_main([&]() -> WindowResult<> {
     auto* gdk = gtk_widget_get_window(native_->window);

@@ -90,6 +90,8 @@ class Window : public std::enable_shared_from_this<Window> {
   WindowResult<> start_dragging();
   WindowResult<> toggle_maximize();
   WindowResult<> set_ignore_cursor_events(bool ignore);
+  // The whole window's opacity, 0 (invisible) to 1 (opaque); seen where a compositor runs.
+  WindowResult<> set_opacity(double opacity);
   // Queues the destruction to the event loop; the window is gone shortly after the call.
   WindowResult<> destroy();
   // Asks to close as the close button does: the window-event handler may prevent it.

@@ -102,15 +102,6 @@ void on_destroy(GtkWidget*, gpointer data) {
   AppInternal::window_destroyed(self->app(), self->label());
 }
 
-gboolean on_focus(GtkWidget*, GdkEventFocus* focus, gpointer data) {
-  auto& window = *static_cast<Window*>(data);
-  bool in = focus->in != 0;
-  WindowEvent event{in ? WindowEvent::Kind::focused : WindowEvent::Kind::blurred};
-  AppInternal::window_event(window.app(), window, event);
-  window.app().emit_to(window.label(), in ? "plavo://focus" : "plavo://blur", nullptr);
-  return FALSE;
-}
-
 void apply_functions(GtkWidget* widget, const WindowConfig& config) {
   if (config.minimizable && config.maximizable) return;
   int functions = GDK_FUNC_MOVE | GDK_FUNC_CLOSE;
@@ -240,8 +231,7 @@ WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig
   auto* self = window.get();
   g_signal_connect(widget, "delete-event", G_CALLBACK(on_delete), self);
   g_signal_connect(widget, "destroy", G_CALLBACK(on_destroy), self);
-  g_signal_connect(widget, "focus-in-event", G_CALLBACK(on_focus), self);
-  g_signal_connect(widget, "focus-out-event", G_CALLBACK(on_focus), self);
+  connect_focus(*self);
   connect_view(*self);
   g_signal_connect(self->native().window, "configure-event", G_CALLBACK(on_configure), self);
 

@@ -52,6 +52,14 @@ TEST_F(IpcPage, HeaderWithNonAsciiPathArrivesPercentEncodedAndBodyRaw) {
   EXPECT_NE(header.find("%E6%9D%B1%E4%BA%AC"), std::string::npos) << header;
 }
 
+TEST_F(IpcPage, BlobBodyArrivesAsItsBytes) {
+  harness.open("editor");
+  auto result = harness.run_case("editor", "blob");
+  ASSERT_EQ(result["status"], 200) << result.dump();
+  EXPECT_EQ(result["data"]["bytes"], (json{137, 80, 0, 255}));
+  EXPECT_EQ(result["data"]["header"], "%7B%7D");
+}
+
 TEST_F(IpcPage, JsonBodyAndAnswerKeepTheirValues) {
   harness.open("settings");
   auto result = harness.run_case("settings", "json");

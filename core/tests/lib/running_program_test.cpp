@@ -62,6 +62,9 @@ std::string clipboard_png_head() {
   return run_command("timeout 5 xclip -selection clipboard -o -t image/png 2>/dev/null | head -c 24 | xxd -p -c 24");
 }
 
+// How far below the top of the pin's menu the middle of its item "Kopieren" lies.
+constexpr int kPinMenuCopyItem = 118;
+
 void xdotool(const std::string& args) { ASSERT_EQ(std::system(("timeout 10 xdotool " + args).c_str()), 0) << args; }
 
 // Another program that grabs key combinations on the root window.
@@ -300,6 +303,42 @@ TEST_F(RunningProgram, SaveAsDialogStartsInTheSaveFolderWithTheSuggestedName) {
   ASSERT_TRUE(std::filesystem::exists(saved)) << run_command("ls -la '" + saves.string() + "'");
   EXPECT_EQ(run_command("identify -format '%w %h' '" + saved.string() + "'"), "700 400");
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "Plavo.png"));
+}
+
+// A capture pinned from the editor and copied from the pin's menu: the page posts the pinned image
+// to the core, and the clipboard holds it.
+TEST_F(RunningProgram, APinsCopyPutsThePinnedImageOnTheClipboard) {
+  auto settings = known_user();
+  settings.after_capture = {.show = true, .copy = false, .save = false};
+  write_settings(settings);
+  run_command("printf old | timeout 5 xclip -selection clipboard -i >/dev/null 2>&1");
+  Plavo plavo(config, state, output);
+  ASSERT_TRUE(wait_for([&] { return !tray_icon_window().empty(); }, 20s)) << slurp(output);
+
+  // The right display (1280 x 1024) into the editor, and from there onto a pin at the pointer.
+  xdotool("mousemove 2000 500");
+  xdotool("key ctrl+shift+1");
+  ASSERT_TRUE(wait_for(editor_shown, 20s)) << slurp(output);
+  const auto pin_shown = [] {
+    return !run_command("timeout 5 xdotool search --onlyvisible --name '^Pin$' 2>/dev/null").empty();
+  };
+  // A press before the editor's page holds the image pins nothing; the next one does.
+  ASSERT_TRUE(wait_for([&] {
+    xdotool("key ctrl+p");
+    return wait_for(pin_shown, 3s);
+  }, 30s)) << slurp(output);
+  std::this_thread::sleep_for(1s);
+
+  // "Kopieren", the fifth item of the menu that opens at the pointer; a click before the menu is
+  // there closes nothing and copies nothing, so a busy machine gets another try.
+  const std::string png_1280_by_1024 = "89504e470d0a1a0a0000000d494844520000050000000400";
+  std::string head;
+  EXPECT_TRUE(wait_for([&] {
+    xdotool("mousemove 2000 500 click 3 sleep 1.5 mousemove 2030 " + std::to_string(500 + kPinMenuCopyItem) +
+            " sleep 0.3 click 1");
+    return wait_for([&] { return (head = clipboard_png_head()).starts_with(png_1280_by_1024); }, 5s);
+  }, 60s)) << head << "\n" << slurp(output);
+  EXPECT_TRUE(plavo.alive()) << slurp(output);
 }
 
 TEST_F(RunningProgram, ShortcutTakenByAnotherProgramIsLoggedAndTheStartGoesOn) {

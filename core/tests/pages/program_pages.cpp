@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <future>
 
 #include "capture/image_ops.h"
@@ -77,6 +78,28 @@ std::optional<plavo_test::XGeometry> ProgramPages::geometry(const std::string& l
   auto read = std::async(std::launch::async, [id] { return plavo_test::x_geometry(id); });
   plavo_test::pump_until([&] { return read.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
   return read.get();
+}
+
+std::vector<std::uint8_t> ProgramPages::screen_pixels(const plavo_test::XGeometry& box) {
+  const std::string crop = std::to_string(box.width) + "x" + std::to_string(box.height) + "+" +
+                           std::to_string(box.x) + "+" + std::to_string(box.y);
+  auto read = std::async(std::launch::async, [crop] {
+    return plavo_test::run_command("timeout 10 import -window root -crop " + crop + " -depth 8 rgb:- 2>/dev/null");
+  });
+  plavo_test::pump_until([&] { return read.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+  const std::string bytes = read.get();
+  if (bytes.size() != std::size_t(box.width) * box.height * 3) return {};
+  return {bytes.begin(), bytes.end()};
+}
+
+plavo_lib::shots::ShotInfo ProgramPages::add_plain_shot(std::uint32_t width, std::uint32_t height,
+                                                        std::array<std::uint8_t, 3> rgb) {
+  plavo_lib::capture::Pixels pixels(std::size_t{width} * height * 4, 255);
+  for (std::size_t p = 0; p < std::size_t{width} * height; ++p) std::copy(rgb.begin(), rgb.end(), &pixels[p * 4]);
+  auto image = plavo_lib::capture::make_image(width, height, std::move(pixels));
+  auto png = plavo_lib::capture::encode_image(image, false);
+  EXPECT_TRUE(png.has_value());
+  return shots->insert_shot(image, 1, png ? *png : std::vector<std::uint8_t>{});
 }
 
 plavo_lib::shots::ShotInfo ProgramPages::add_shot(std::uint32_t width, std::uint32_t height, double scale) {

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -39,6 +41,10 @@ class ProgramPages : public ::testing::Test {
   std::optional<plavo_test::XGeometry> geometry(const std::string& label);
   // A shot of width x height pixels whose red follows x and green follows y.
   plavo_lib::shots::ShotInfo add_shot(std::uint32_t width, std::uint32_t height, double scale = 1);
+  // A shot of width x height pixels of one opaque colour.
+  plavo_lib::shots::ShotInfo add_plain_shot(std::uint32_t width, std::uint32_t height, std::array<std::uint8_t, 3> rgb);
+  // What the screen shows in `box`: red, green and blue bytes, row by row; empty when unread.
+  std::vector<std::uint8_t> screen_pixels(const plavo_test::XGeometry& box);
 
   std::filesystem::path home;
   plavo_test::PageHarness harness;

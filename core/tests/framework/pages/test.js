@@ -48,6 +48,15 @@ const cases = {
     const header = encodeURIComponent(JSON.stringify({ path: "/tmp/Bilder/Müll ü 東京.png", scale: 2 }));
     return call("echo_params", new Uint8Array([0, 1, 254, 255]), { "x-params": header });
   },
+  // A Blob posted past the page library, as a page's own fetch would.
+  async blob() {
+    const response = await fetch(plavo.ipc + "echo_params", {
+      method: "POST",
+      headers: { "Content-Type": "application/octet-stream", "x-params": "%7B%7D" },
+      body: new Blob([new Uint8Array([137, 80, 0, 255])], { type: "image/png" }),
+    });
+    return { status: response.status, data: await response.json() };
+  },
   async json() {
     return call("echo_json", { text: "Grüße 😀", list: [1, 2.5, null], nested: { ok: true } });
   },
