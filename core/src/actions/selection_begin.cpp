@@ -75,11 +75,16 @@ expected<void, std::string> begin_selection(framework::App& app, SelectionMode m
   }
 
   FrozenShots frozen(*shots);
+  std::vector<framework::FirstFrame> first_frames;
   for (const capture::CapturedDisplay& display : *displays) {
     // Only the overlay page shows it; the chosen area is cropped from the pixels and encoded anew.
     auto png = capture::encode_shown_png(display.image);
     if (!png) return unexpected(capture::image_error_to_string(png.error()));
     const auto info = shots->insert_shot(display.image, display.scale, std::move(*png));
+    // What the page will show, drawn by the window itself until the page has painted.
+    auto shaded = std::make_shared<const capture::Pixels>(capture::shaded_argb32(*display.image, windows::kOverlayShadeAlpha));
+    first_frames.push_back({display.image->width, display.image->height,
+                            std::shared_ptr<const std::uint8_t>(shaded, shaded->data())});
     frozen.add(info.id);
     selection.overlays.push_back({
         .display_id = display.display_id,
@@ -94,8 +99,9 @@ expected<void, std::string> begin_selection(framework::App& app, SelectionMode m
   const std::vector<settings::Overlay> overlays = selection.overlays;
   const std::uint64_t serial = session->record(std::move(selection));
 
-  for (const settings::Overlay& overlay : overlays) {
-    auto opened = windows::open_overlay(app, overlay.display_id, overlay.frame, overlay.scale);
+  for (std::size_t i = 0; i < overlays.size(); ++i) {
+    const settings::Overlay& overlay = overlays[i];
+    auto opened = windows::open_overlay(app, overlay.display_id, overlay.frame, overlay.scale, std::move(first_frames[i]));
     if (!opened) {
       const bool taken_here = session->take_if(serial).has_value();
       windows::close_overlays(app);
