@@ -1,3 +1,4 @@
+#include <future>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,17 +75,19 @@ expected<void, std::string> begin_selection(framework::App& app, SelectionMode m
     selection.windows = std::move(*windows);
   }
 
+  // What each page will show, drawn by its window itself until the page has painted; made beside
+  // the encoding.
+  std::vector<std::future<capture::Pixels>> shading;
+  for (const capture::CapturedDisplay& display : *displays)
+    shading.push_back(std::async(std::launch::async, [image = display.image] {
+      return capture::shaded_argb32(*image, windows::kOverlayShadeAlpha);
+    }));
   FrozenShots frozen(*shots);
-  std::vector<framework::FirstFrame> first_frames;
   for (const capture::CapturedDisplay& display : *displays) {
     // Only the overlay page shows it; the chosen area is cropped from the pixels and encoded anew.
     auto png = capture::encode_shown_png(display.image);
     if (!png) return unexpected(capture::image_error_to_string(png.error()));
     const auto info = shots->insert_shot(display.image, display.scale, std::move(*png));
-    // What the page will show, drawn by the window itself until the page has painted.
-    auto shaded = std::make_shared<const capture::Pixels>(capture::shaded_argb32(*display.image, windows::kOverlayShadeAlpha));
-    first_frames.push_back({display.image->width, display.image->height,
-                            std::shared_ptr<const std::uint8_t>(shaded, shaded->data())});
     frozen.add(info.id);
     selection.overlays.push_back({
         .display_id = display.display_id,
@@ -101,7 +104,10 @@ expected<void, std::string> begin_selection(framework::App& app, SelectionMode m
 
   for (std::size_t i = 0; i < overlays.size(); ++i) {
     const settings::Overlay& overlay = overlays[i];
-    auto opened = windows::open_overlay(app, overlay.display_id, overlay.frame, overlay.scale, std::move(first_frames[i]));
+    const auto& image = *(*displays)[i].image;
+    auto shaded = std::make_shared<const capture::Pixels>(shading[i].get());
+    framework::FirstFrame first{image.width, image.height, std::shared_ptr<const std::uint8_t>(shaded, shaded->data())};
+    auto opened = windows::open_overlay(app, overlay.display_id, overlay.frame, overlay.scale, std::move(first));
     if (!opened) {
       const bool taken_here = session->take_if(serial).has_value();
       windows::close_overlays(app);

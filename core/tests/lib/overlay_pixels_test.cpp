@@ -3,13 +3,8 @@
 // moment they show reaches the page.
 
 #include <gtest/gtest.h>
-// After gtest, whose names Xlib's macros would hide.
-#include <X11/Xlib.h>
-#include <X11/keysym.h>
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
-
-#include <dlfcn.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -21,6 +16,8 @@
 #include "plavo_process.h"
 #include "settings/settings_json.h"
 #include "support/x11_props.h"
+// After gtest, whose names Xlib's macros would hide.
+#include "support/xtest_input.h"
 
 namespace {
 
@@ -56,26 +53,13 @@ struct Point {
 // guides nor a magnifier cover the points read.
 constexpr Point kAside{3100, 1060};
 
-// Screen reads and synthetic input, through the XTEST extension looked up at run time.
-class Screen {
+// The X server's pixels, read one at a time.
+class ScreenPixels {
  public:
-  Screen() : xcb_(xcb_connect(nullptr, nullptr)), xlib_(XOpenDisplay(nullptr)), xtest_(dlopen("libXtst.so.6", RTLD_NOW)) {
-    root_ = xcb_setup_roots_iterator(xcb_get_setup(xcb_)).data->root;
-    if (xtest_ != nullptr) {
-      key_ = reinterpret_cast<decltype(key_)>(dlsym(xtest_, "XTestFakeKeyEvent"));
-      button_ = reinterpret_cast<decltype(button_)>(dlsym(xtest_, "XTestFakeButtonEvent"));
-      motion_ = reinterpret_cast<decltype(motion_)>(dlsym(xtest_, "XTestFakeMotionEvent"));
-    }
-  }
-  ~Screen() {
-    xcb_disconnect(xcb_);
-    if (xlib_ != nullptr) XCloseDisplay(xlib_);
-    if (xtest_ != nullptr) dlclose(xtest_);
-  }
-  Screen(const Screen&) = delete;
-  Screen& operator=(const Screen&) = delete;
-
-  bool usable() const { return xlib_ != nullptr && key_ != nullptr && button_ != nullptr && motion_ != nullptr; }
+  ScreenPixels() : xcb_(xcb_connect(nullptr, nullptr)) { root_ = xcb_setup_roots_iterator(xcb_get_setup(xcb_)).data->root; }
+  ~ScreenPixels() { xcb_disconnect(xcb_); }
+  ScreenPixels(const ScreenPixels&) = delete;
+  ScreenPixels& operator=(const ScreenPixels&) = delete;
 
   Rgb pixel(Point p) {
     auto* reply = xcb_get_image_reply(
@@ -106,47 +90,21 @@ class Screen {
     return out;
   }
 
-  void press_control_shift(KeySym key) {
-    const unsigned codes[] = {XKeysymToKeycode(xlib_, XK_Control_L), XKeysymToKeycode(xlib_, XK_Shift_L),
-                              XKeysymToKeycode(xlib_, key)};
-    for (unsigned code : codes) key_(xlib_, code, True, 0);
-    for (int i = 2; i >= 0; --i) key_(xlib_, codes[i], False, 0);
-    XFlush(xlib_);
-  }
-  void press_key(KeySym key) {
-    key_(xlib_, XKeysymToKeycode(xlib_, key), True, 0);
-    key_(xlib_, XKeysymToKeycode(xlib_, key), False, 0);
-    XFlush(xlib_);
-  }
-  void move(Point p) {
-    motion_(xlib_, -1, p.x, p.y, 0);
-    XFlush(xlib_);
-  }
-  void button(bool down, unsigned which = 1) {
-    button_(xlib_, which, down ? True : False, 0);
-    XFlush(xlib_);
-  }
-
  private:
   xcb_connection_t* xcb_;
-  Display* xlib_;
-  void* xtest_;
   xcb_window_t root_ = 0;
-  int (*key_)(Display*, unsigned, Bool, unsigned long) = nullptr;
-  int (*button_)(Display*, unsigned, Bool, unsigned long) = nullptr;
-  int (*motion_)(Display*, int, int, int, unsigned long) = nullptr;
 };
 
 class OverlayPixels : public plavo_test::ProgramFolders {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(screen.usable()) << "no X display or no XTEST";
+    ASSERT_TRUE(input.usable()) << "no X display or no XTEST";
     plavo_lib::settings::Settings s;
     s.welcome_shown = true;
     s.after_capture = {.show = false, .copy = false, .save = false};
     std::filesystem::create_directories(settings_file.parent_path());
     std::ofstream(settings_file) << plavo_lib::settings::write_settings_pretty(s).value();
-    screen.move(kAside);
+    input.move(kAside.x, kAside.y);
   }
 
   // Waits for the tray icon and for the pages kept ready after the start.
@@ -174,7 +132,7 @@ class OverlayPixels : public plavo_test::ProgramFolders {
     std::vector<Rgb> want;
     for (Rgb c : before) want.push_back(shaded(c));
     std::vector<bool> shown(points.size(), false);
-    screen.press_control_shift(XK_2);
+    input.press_control_shift(XK_2);
     const auto end = Clock::now() + 30s;
     for (std::size_t left = points.size(); left > 0;) {
       if (Clock::now() > end) return std::to_string(left) + " points never showed the frame";
@@ -205,10 +163,10 @@ class OverlayPixels : public plavo_test::ProgramFolders {
 
   // With the right button on an overlay, as no overlay has the keyboard while the pointer is aside.
   void cancel() {
-    screen.move({1000, 500});
-    screen.button(true, 3);
-    screen.button(false, 3);
-    screen.move(kAside);
+    input.move(1000, 500);
+    input.button(true, 3);
+    input.button(false, 3);
+    input.move(kAside.x, kAside.y);
     wait_gone();
   }
   void wait_gone() {
@@ -220,7 +178,8 @@ class OverlayPixels : public plavo_test::ProgramFolders {
     }, 10s)) << "the overlays did not go";
   }
 
-  Screen screen;
+  plavo_test::XTestInput input;
+  ScreenPixels screen;
   std::vector<Point> points = screen.monitor_grid();
   std::vector<Rgb> before;
 };
@@ -262,11 +221,11 @@ TEST_F(OverlayPixels, ADragStartedTheMomentTheOverlayShowsReachesThePage) {
   // Inside the drag from 100,100 to 900,700, away from its size label.
   const std::vector<Point> inside{{300, 300}, {500, 400}, {800, 600}};
   const auto undimmed = screen.pixels(inside);
-  screen.move({100, 100});
+  input.move(100, 100);
   ASSERT_EQ(first_pixels(), "") << slurp(output);
-  screen.button(true);
-  screen.move({500, 400});
-  screen.move({900, 700});
+  input.button(true);
+  input.move(500, 400);
+  input.move(900, 700);
   // The page draws the dragged area clear of the shade.
   EXPECT_TRUE(wait_for([&] {
     auto now = screen.pixels(inside);
@@ -274,9 +233,9 @@ TEST_F(OverlayPixels, ADragStartedTheMomentTheOverlayShowsReachesThePage) {
       if (!now[i].near(undimmed[i], 2)) return false;
     return true;
   }, 10s)) << slurp(output);
-  screen.press_key(XK_Escape);
-  screen.button(false);
-  screen.move(kAside);
+  input.press(XK_Escape);
+  input.button(false);
+  input.move(kAside.x, kAside.y);
   wait_gone();
 }
 
