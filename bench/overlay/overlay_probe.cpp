@@ -3,6 +3,9 @@
 //                      the screen dimmed; prints the milliseconds, runs CMD, then presses Escape
 //                      and waits until the screen is as before
 //   spawn CMD...       the same from starting CMD (a reference tool), Escape likewise
+//   drag KEYS          presses the keys and, the moment every monitor shows the screen dimmed,
+//                      presses the pointer's button and drags; prints the milliseconds from the
+//                      key press until the dragged area shows undimmed, then Escape and release
 //   editor CMD...      starts CMD and waits until the top-level window titled "Plavo" shows
 //                      the magenta block in its middle; prints the milliseconds and ends CMD
 // Sample points lie on a grid inside each monitor, away from the pointer (moved to 5,5), its
@@ -121,7 +124,20 @@ double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-int dim_round(const std::function<void()>& start_it, const char* while_shown) {
+// The drag of `drag` mode: from the pointer's place (5,5) to here. Samples inside it lie away from
+// its top-left corner (the size label) and from the magnifier beyond its bottom-right corner.
+constexpr Point kDragTo{805, 605};
+const std::vector<Point> kInsideDrag{{250, 250}, {450, 250}, {650, 250}, {250, 450}, {450, 450}, {650, 450}};
+
+void press_and_drag() {
+  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+  XTestFakeMotionEvent(display, -1, 300, 250, CurrentTime);
+  XTestFakeMotionEvent(display, -1, kDragTo.x, kDragTo.y, CurrentTime);
+  XFlush(display);
+}
+
+// With `drag`, the figure is from the start until the dragged area shows as it was.
+int dim_round(const std::function<void()>& start_it, const char* while_shown, bool drag = false) {
   auto monitors = monitor_points();
   std::vector<std::vector<Rgb>> before;
   for (auto& m : monitors) {
@@ -134,17 +150,36 @@ int dim_round(const std::function<void()>& start_it, const char* while_shown) {
         if (!test(before[m][i], pixel(monitors[m][i]))) return false;
     return true;
   };
+  std::vector<Rgb> inside_before;
+  for (auto p : kInsideDrag) inside_before.push_back(pixel(p));
   const auto start = Clock::now();
   start_it();
   if (!wait_for([&] { return all(dimmed); })) {
     std::fprintf(stderr, "overlay_probe: the screen was never dimmed\n");
     return 1;
   }
+  if (drag) {
+    press_and_drag();
+    const bool shown = wait_for([&] {
+      for (std::size_t i = 0; i < kInsideDrag.size(); ++i)
+        if (!same(inside_before[i], pixel(kInsideDrag[i]))) return false;
+      return true;
+    });
+    if (!shown) {
+      std::fprintf(stderr, "overlay_probe: the dragged area never showed\n");
+      return 1;
+    }
+  }
   std::printf("%.1f\n", ms_since(start));
   std::fflush(stdout);
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   if (while_shown != nullptr && std::system(while_shown) != 0) return 1;
   press_combo("Escape");
+  if (drag) {
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XTestFakeMotionEvent(display, -1, 5, 5, CurrentTime);
+    XFlush(display);
+  }
   if (!wait_for([&] { return all(same); })) {
     std::fprintf(stderr, "overlay_probe: the screen did not come back\n");
     return 1;
@@ -200,7 +235,7 @@ bool magenta(Rgb c) { return c.r > 230 && c.g < 25 && c.b > 230; }
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: overlay_probe press KEYS | spawn CMD... | editor CMD...\n");
+    std::fprintf(stderr, "usage: overlay_probe press KEYS | drag KEYS | spawn CMD... | editor CMD...\n");
     return 2;
   }
   display = XOpenDisplay(nullptr);
@@ -211,6 +246,7 @@ int main(int argc, char** argv) {
   XSync(display, False);
   const std::string mode = argv[1];
   if (mode == "press") return dim_round([&] { press_combo(argv[2]); }, argc > 3 ? argv[3] : nullptr);
+  if (mode == "drag") return dim_round([&] { press_combo(argv[2]); }, nullptr, true);
   if (mode == "spawn") {
     pid_t child = 0;
     int rc = dim_round([&] { child = spawn(argv + 2); }, nullptr);

@@ -66,6 +66,24 @@ describe("invoke", () => {
     expect([...new Uint8Array(buffer as ArrayBuffer)]).toEqual([137, 80, 78, 71]);
   });
 
+  test("bytes handed over by a script call resolve the answer naming their token, in either order", async () => {
+    const byScript = "application/x-plavo-bytes-by-script";
+    const token_answer = (token: string) => new Response(token, { status: 200, headers: { "Content-Type": byScript } });
+    const plavo = () => (globalThis as { __PLAVO__?: { bytes?: (t: unknown, b: unknown) => void } }).__PLAVO__!;
+    // The script call after the answer, while the page waits.
+    const seen = answer_with(token_answer("7"));
+    const later = invoke("shot_png", { id: 3 });
+    await new Promise((done) => setTimeout(done, 0));
+    plavo().bytes!("7", btoa(String.fromCharCode(137, 80, 78, 71)));
+    expect([...new Uint8Array((await later) as ArrayBuffer)]).toEqual([137, 80, 78, 71]);
+    expect(new Headers(seen[0].init.headers).get("Accept")).toContain(byScript);
+    // The script call first.
+    answer_with(token_answer("8"));
+    (await import("./ipc")).install_bytes_receiver();
+    plavo().bytes!("8", btoa(String.fromCharCode(1, 2, 3)));
+    expect([...new Uint8Array((await invoke("shot_png", { id: 4 })) as ArrayBuffer)]).toEqual([1, 2, 3]);
+  });
+
   test("a refusal rejects with a plain string, not an Error", async () => {
     answer_with(new Response('"Keine Datei"', { status: 400, headers: { "Content-Type": "application/json" } }));
     const reason = await invoke("open_images", { paths: [] }).catch((e: unknown) => e);

@@ -7,6 +7,7 @@ export interface PlavoGlobal {
   ipc: string;
   dispatch?: (message: unknown) => void;
   take_over?: (label: unknown) => void;
+  bytes?: (token: unknown, base64: unknown) => void;
 }
 
 declare global {
@@ -57,16 +58,69 @@ async function read_blob(command: string, blob: Blob): Promise<ArrayBuffer> {
   }
 }
 
+// Large byte answers come as one script call with their base64 text, the answer itself naming
+// its token: a body reaches the page in small pieces, each a turn of the core's main loop.
+const BYTES_BY_SCRIPT = "application/x-plavo-bytes-by-script";
+const BYTES_WAIT_MS = 30_000;
+
+type BytesWaiter = (bytes: ArrayBuffer) => void;
+const arrived = new Map<string, ArrayBuffer>();
+const waiting = new Map<string, BytesWaiter>();
+
+function from_base64(text: string): ArrayBuffer {
+  const native = (Uint8Array as unknown as { fromBase64?: (text: string) => Uint8Array<ArrayBuffer> }).fromBase64;
+  if (native) return native(text).buffer;
+  const binary = atob(text);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+  return bytes.buffer;
+}
+
+// Installed for the core's script calls; the bytes and the answer naming them come in either order.
+export function install_bytes_receiver(): void {
+  plavo_global().bytes = (token: unknown, base64: unknown) => {
+    if (typeof token !== "string" || typeof base64 !== "string") return;
+    const bytes = from_base64(base64);
+    const waiter = waiting.get(token);
+    if (waiter) {
+      waiting.delete(token);
+      waiter(bytes);
+    } else {
+      arrived.set(token, bytes);
+    }
+  };
+}
+
+function bytes_of(command: string, token: string): Promise<ArrayBuffer> {
+  const ready = arrived.get(token);
+  if (ready) {
+    arrived.delete(token);
+    return Promise.resolve(ready);
+  }
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => {
+      waiting.delete(token);
+      reject(`Antwort auf ${command} nicht lesbar: die Bilddaten kamen nicht an`);
+    }, BYTES_WAIT_MS);
+    waiting.set(token, (bytes) => {
+      clearTimeout(timer);
+      resolve(bytes);
+    });
+  });
+}
+
 async function send<T>(command: string, body: BodyInit, headers: Record<string, string>): Promise<T> {
   const url = endpoint() + encodeURIComponent(command);
   let response: Response;
+  if (!plavo_global().bytes) install_bytes_receiver();
   try {
-    response = await fetch(url, { method: "POST", headers, body });
+    response = await fetch(url, { method: "POST", headers: { ...headers, Accept: `${BYTES_BY_SCRIPT}, */*` }, body });
   } catch (error) {
     throw `Befehl ${command} nicht zustellbar: ${describe(error)}`;
   }
   if (response.status !== 200) throw await refusal(command, response);
   const type = response.headers.get("Content-Type") ?? "";
+  if (type.startsWith(BYTES_BY_SCRIPT)) return (await bytes_of(command, await response.text())) as T;
   let answer: ArrayBuffer | string;
   try {
     answer = type.startsWith("application/octet-stream") ? await response.arrayBuffer() : await response.text();

@@ -1,3 +1,4 @@
+#include <future>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,6 +76,13 @@ expected<void, std::string> begin_selection(framework::App& app, SelectionMode m
     selection.windows = std::move(*windows);
   }
 
+  // What each page will show, drawn by its window itself until the page has painted; made beside
+  // the encoding.
+  std::vector<std::future<capture::Pixels>> shading;
+  for (const capture::CapturedDisplay& display : *displays)
+    shading.push_back(std::async(std::launch::async, [image = display.image] {
+      return capture::shaded_argb32(*image, windows::kOverlayShadeAlpha);
+    }));
   FrozenShots frozen(*shots);
   for (const capture::CapturedDisplay& display : *displays) {
     // Only the overlay page shows it; the chosen area is cropped from the pixels and encoded anew.
@@ -95,8 +103,12 @@ expected<void, std::string> begin_selection(framework::App& app, SelectionMode m
   const std::vector<settings::Overlay> overlays = selection.overlays;
   const std::uint64_t serial = session->record(std::move(selection));
 
-  for (const settings::Overlay& overlay : overlays) {
-    auto opened = windows::open_overlay(app, overlay.display_id, overlay.frame, overlay.scale);
+  for (std::size_t i = 0; i < overlays.size(); ++i) {
+    const settings::Overlay& overlay = overlays[i];
+    const auto& image = *(*displays)[i].image;
+    auto shaded = std::make_shared<const capture::Pixels>(shading[i].get());
+    framework::FirstFrame first{image.width, image.height, std::shared_ptr<const std::uint8_t>(shaded, shaded->data())};
+    auto opened = windows::open_overlay(app, overlay.display_id, overlay.frame, overlay.scale, std::move(first));
     if (!opened) {
       const bool taken_here = session->take_if(serial).has_value();
       windows::close_overlays(app);

@@ -29,6 +29,10 @@ std::expected<Encoded, ImageError> encode_image(const Image& image, bool jpeg);
 // A PNG of a frame that is only shown in a page (an overlay's frozen screen), never saved or
 // copied: quicker to decode there, somewhat larger.
 std::expected<Encoded, ImageError> encode_shown_png(const Image& image);
+// The image under black of opacity alpha / 255, in cairo's ARGB32 layout (premultiplied words in
+// the machine's byte order, rows of width * 4 bytes), rounded as cairo rounds its painting: what
+// a window draws natively of a page that shows the image under that shade.
+Pixels shaded_argb32(const RgbaImage& image, std::uint8_t alpha);
 std::expected<Image, ImageError> resize_image(const Image& image, std::uint64_t width, std::uint64_t height);
 
 }  // namespace plavo_lib::capture

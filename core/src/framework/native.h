@@ -24,6 +24,11 @@ struct App::Native {
 struct Window::Native {
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
+  // The window's child: the view, or an overlay of the first frame's drawing area and the view.
+  GtkWidget* content = nullptr;
+  // The frame drawn under the page; its pixels are kept with it.
+  cairo_surface_t* first_frame = nullptr;
+  std::shared_ptr<const std::uint8_t> first_frame_pixels;
   std::string page;          // the page of the embedded assets it shows, e.g. "index.html"
   bool page_loaded = false;  // the current document finished loading
   // File drops: paths of the drag in progress and what the data request is for.
@@ -56,6 +61,14 @@ WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig
 void take_over_window(Window& window, const WindowConfig& config);
 // Emits window events and plavo://focus and plavo://blur when the window gains or loses the focus.
 void connect_focus(Window& window);
+// Makes the window's child around its view: the view itself, or, for a window that paints a
+// first frame, an overlay of a drawing area and the view.
+void build_content(Window::Native& native, bool paints_first_frame);
+// Puts a new view into the content built for it (the view of a window that paints a first frame).
+void place_view(Window::Native& native);
+// The frame drawn under the page from now on; drop_first_frame lets it go.
+void set_first_frame(Window::Native& native, const FirstFrame& frame);
+void drop_first_frame(Window::Native& native);
 // Emits plavo://drag-* events for files dragged onto the window's web view.
 void connect_file_drops(Window& window);
 // The built-in plug-ins "app", "event" and "window".

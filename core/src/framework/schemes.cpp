@@ -51,8 +51,38 @@ std::string json_string(const std::string& text) {
   return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-void answer(WebKitURISchemeRequest* request, Answer&& reply) {
-  if (auto* bytes = std::get_if<Bytes>(&reply)) {
+// WebKit hands a scheme's body to the page in 8 KiB pieces, one main-loop turn and one message
+// each (2.6 MB in 150-180 ms). A page that says it can take them otherwise gets large bytes as one
+// script call with their base64 text; the body then holds only the token that call carries.
+constexpr std::string_view kBytesByScript = "application/x-plavo-bytes-by-script";
+constexpr std::size_t kBytesByScriptFrom = 64 * 1024;
+
+void answer_by_script(WebKitURISchemeRequest* request, const Bytes& bytes) {
+  static std::uint64_t last_token = 0;
+  const std::string token = std::to_string(++last_token);
+  std::string script = "window.__PLAVO__.bytes(\"" + token + "\", \"";
+  const std::size_t at = script.size();
+  script.resize(at + (bytes.size() / 3 + 1) * 4 + 8);
+  gint state = 0, save = 0;
+  gsize length = g_base64_encode_step(bytes.data(), bytes.size(), FALSE, script.data() + at, &state, &save);
+  length += g_base64_encode_close(FALSE, script.data() + at + length, &state, &save);
+  script.resize(at + length);
+  script += "\")";
+  const auto& wk = webkit();
+  wk.webkit_web_view_evaluate_javascript(wk.webkit_uri_scheme_request_get_web_view(request), script.data(),
+                                         static_cast<gssize>(script.size()), nullptr, nullptr, nullptr, nullptr,
+                                         nullptr);
+  GBytes* body = g_bytes_new(token.data(), token.size());
+  finish(request, 200, std::string(kBytesByScript).c_str(), body);
+  g_bytes_unref(body);
+}
+
+void answer(WebKitURISchemeRequest* request, Answer&& reply, bool bytes_by_script) {
+  if (auto* bytes = std::get_if<Bytes>(&reply); bytes != nullptr && bytes_by_script &&
+                                                bytes->size() >= kBytesByScriptFrom &&
+                                                webkit().webkit_uri_scheme_request_get_web_view(request) != nullptr) {
+    answer_by_script(request, *bytes);
+  } else if (bytes != nullptr) {
     auto* owned = new Bytes(std::move(*bytes));
     GBytes* body = g_bytes_new_with_free_func(owned->data(), owned->size(),
                                               [](gpointer p) { delete static_cast<Bytes*>(p); }, owned);
@@ -178,8 +208,12 @@ void serve_ipc(WebKitURISchemeRequest* request, gpointer data) {
   }
   call.window = std::move(window);
   call.app = &app;
-  call.responder = Responder([held = hold(request)](Answer reply) {
-    post_to_main([held, reply = std::move(reply)]() mutable { answer(held.get(), std::move(reply)); });
+  const std::string* accept = call.header("Accept");
+  const bool by_script = accept != nullptr && accept->find(kBytesByScript) != std::string::npos;
+  call.responder = Responder([held = hold(request), by_script](Answer reply) {
+    post_to_main([held, reply = std::move(reply), by_script]() mutable {
+      answer(held.get(), std::move(reply), by_script);
+    });
   });
   AppInternal::handle_invoke(app, call);
 }

@@ -76,7 +76,7 @@ WindowResult<> Window::set_size(LogicalSize size) {
     bool fixed = !gtk_window_get_resizable(win);
     // Such a window is held at its content's request.
     if (fixed) {
-      gtk_widget_set_size_request(GTK_WIDGET(native_->view), w, h);
+      gtk_widget_set_size_request(native_->content, w, h);
       native_->size_corrections = 5;
     }
     gtk_window_resize(win, w, h);

@@ -29,6 +29,15 @@ struct PhysicalPosition {
   std::int32_t x = 0, y = 0;
 };
 
+// What a window's page paints first, known before the page has painted it: cairo's ARGB32 pixels
+// (premultiplied words in the machine's byte order, rows of width * 4 bytes), in device pixels
+// of the window. The window draws it natively under its web view, so that showing the window
+// does not wait for the web engine's first paint.
+struct FirstFrame {
+  std::uint32_t width = 0, height = 0;
+  std::shared_ptr<const std::uint8_t> pixels;
+};
+
 // How a window is built; the defaults are a normal decorated, opaque, resizable window.
 struct WindowConfig {
   std::string label;
@@ -47,6 +56,9 @@ struct WindowConfig {
   bool maximizable = true;
   bool shadow = true;  // X11 without a compositor draws no shadows either way
   bool visible = true;
+  // Built to draw a first frame under its page (a standby window gets its frame when taken over).
+  bool paints_first_frame = false;
+  std::optional<FirstFrame> first_frame;
 };
 
 // A failed window operation: the framework's text.

@@ -95,6 +95,7 @@ void on_destroy(GtkWidget*, gpointer data) {
   auto self = static_cast<Window*>(data)->shared_from_this();
   if (!self->alive()) return;
   self->mark_destroyed();
+  drop_first_frame(self->native());
   if (self->native().leave_source != 0) g_source_remove(self->native().leave_source);
   self->native().leave_source = 0;
   WindowEvent event{WindowEvent::Kind::destroyed};
@@ -143,12 +144,12 @@ gboolean on_button(GtkWidget*, GdkEventButton* event, gpointer data) {
   return FALSE;
 }
 
-void apply_geometry(GtkWindow* win, WebKitWebView* view, const WindowConfig& config) {
+void apply_geometry(GtkWindow* win, GtkWidget* content, const WindowConfig& config) {
   if (config.size) {
     int w = std::max(1, to_int(config.size->width)), h = std::max(1, to_int(config.size->height));
     gtk_window_set_default_size(win, w, h);
     // A window that may not be resized takes its size from its content's request.
-    if (!config.resizable) gtk_widget_set_size_request(GTK_WIDGET(view), w, h);
+    if (!config.resizable) gtk_widget_set_size_request(content, w, h);
   }
   if (config.position) gtk_window_move(win, to_int(config.position->x), to_int(config.position->y));
 }
@@ -170,14 +171,20 @@ void renew_view(Window& window) {
   auto* old = native.view;
   GdkRGBA background{};
   wk.webkit_web_view_get_background_color(old, &background);
-  int width = -1, height = -1;
-  gtk_widget_get_size_request(GTK_WIDGET(old), &width, &height);
   native.view = new_page_view(window.app());
   native.page_loaded = false;
   wk.webkit_web_view_set_background_color(native.view, &background);
-  gtk_widget_set_size_request(GTK_WIDGET(native.view), width, height);
-  gtk_container_remove(GTK_CONTAINER(native.window), GTK_WIDGET(old));
-  gtk_container_add(GTK_CONTAINER(native.window), GTK_WIDGET(native.view));
+  if (native.content == GTK_WIDGET(old)) {
+    int width = -1, height = -1;
+    gtk_widget_get_size_request(GTK_WIDGET(old), &width, &height);
+    gtk_widget_set_size_request(GTK_WIDGET(native.view), width, height);
+    gtk_container_remove(GTK_CONTAINER(native.window), GTK_WIDGET(old));
+    native.content = GTK_WIDGET(native.view);
+    gtk_container_add(GTK_CONTAINER(native.window), native.content);
+  } else {
+    gtk_container_remove(GTK_CONTAINER(native.content), GTK_WIDGET(old));
+    place_view(native);
+  }
   gtk_widget_show(GTK_WIDGET(native.view));
   connect_view(window);
   wk.webkit_web_view_load_uri(native.view, page_uri(native.page, window.label()).c_str());
@@ -200,10 +207,12 @@ WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig
   native->window = widget;
   native->view = new_page_view(app);
   native->page = config.url;
+  build_content(*native, config.paints_first_frame);
+  if (config.first_frame) set_first_frame(*native, *config.first_frame);
 
   gtk_window_set_title(win, config.title.c_str());
   gtk_window_set_resizable(win, config.resizable);
-  apply_geometry(win, native->view, config);
+  apply_geometry(win, native->content, config);
   if (config.min_size) {
     GdkGeometry geometry{};
     geometry.min_width = to_int(config.min_size->width);
@@ -224,7 +233,7 @@ WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig
     GdkRGBA clear{0, 0, 0, 0};
     wk.webkit_web_view_set_background_color(native->view, &clear);
   }
-  gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(native->view));
+  gtk_container_add(GTK_CONTAINER(widget), native->content);
   gtk_widget_show(GTK_WIDGET(native->view));
 
   auto window = std::make_shared<Window>(app, config.label, std::move(native));
@@ -253,7 +262,8 @@ void take_over_window(Window& window, const WindowConfig& config) {
   AppInternal::move_listeners(window.app(), before, config.label);
   gtk_window_set_title(win, config.title.c_str());
   // Kept unrealized until now, the window is laid out at this size as a new one would be.
-  apply_geometry(win, native.view, config);
+  apply_geometry(win, native.content, config);
+  if (config.first_frame) set_first_frame(native, *config.first_frame);
   gtk_widget_realize(native.window);
   apply_functions(native.window, config);
   if (native.page_loaded) {

@@ -69,6 +69,7 @@ framework::WindowConfig window_config(std::string_view label, const Rect& rect) 
     c.resizable = false;
     c.shadow = false;
     c.visible = false;
+    c.paints_first_frame = true;
   } else if (labels::is_pin(label)) {
     c = popup(c.label, "Pin");
     c.size = {rect.width, rect.height};
@@ -137,8 +138,11 @@ std::int32_t to_physical(double logical, double scale) {
 }
 
 WindowResult<std::shared_ptr<Window>> open_overlay(App& app, std::uint32_t display_id, const Rect& display,
-                                                    double scale) {
-  auto window = app.build_window(window_config(labels::overlay_label(display_id), display));
+                                                    double scale, std::optional<framework::FirstFrame> frozen) {
+  auto config = window_config(labels::overlay_label(display_id), display);
+  // Set while the window is built, so that it is there before the page can report ready.
+  config.first_frame = std::move(frozen);
+  auto window = app.build_window(std::move(config));
   if (!window) return window;
   auto& w = **window;
   if (auto r = w.set_position(framework::PhysicalPosition{to_physical(display.x, scale), to_physical(display.y, scale)});

@@ -8,7 +8,6 @@
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
 
-#include <dlfcn.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -24,6 +23,7 @@
 #include "plavo_process.h"
 #include "settings/settings_json.h"
 #include "support/x11_props.h"
+#include "support/xtest_input.h"
 
 namespace {
 
@@ -99,19 +99,16 @@ class OtherClient {
 // program's process below a top-level window. Fast enough to act within a millisecond of it.
 class TrayWatch {
  public:
-  TrayWatch() : display_(XOpenDisplay(nullptr)), xtest_(dlopen("libXtst.so.6", RTLD_NOW)) {
+  TrayWatch() : display_(XOpenDisplay(nullptr)) {
     if (display_ != nullptr) pid_atom_ = XInternAtom(display_, "_NET_WM_PID", False);
-    if (xtest_ != nullptr)
-      fake_key_ = reinterpret_cast<decltype(fake_key_)>(dlsym(xtest_, "XTestFakeKeyEvent"));
   }
   ~TrayWatch() {
     if (display_ != nullptr) XCloseDisplay(display_);
-    if (xtest_ != nullptr) dlclose(xtest_);
   }
   TrayWatch(const TrayWatch&) = delete;
   TrayWatch& operator=(const TrayWatch&) = delete;
 
-  bool usable() const { return display_ != nullptr && fake_key_ != nullptr; }
+  bool usable() const { return display_ != nullptr && input_.usable(); }
 
   bool icon_of(pid_t pid) {
     std::vector<Window> pending;
@@ -136,14 +133,7 @@ class TrayWatch {
     return false;
   }
 
-  // Ctrl+Shift+`key`, pressed and let go through the XTEST extension.
-  void press_control_shift(KeySym key) {
-    const unsigned codes[] = {XKeysymToKeycode(display_, XK_Control_L), XKeysymToKeycode(display_, XK_Shift_L),
-                              XKeysymToKeycode(display_, key)};
-    for (unsigned code : codes) fake_key_(display_, code, True, 0);
-    for (int i = 2; i >= 0; --i) fake_key_(display_, codes[i], False, 0);
-    XFlush(display_);
-  }
+  void press_control_shift(KeySym key) { input_.press_control_shift(key); }
 
  private:
   std::vector<Window> children(Window w) {
@@ -159,9 +149,8 @@ class TrayWatch {
   }
 
   Display* display_;
-  void* xtest_;
+  plavo_test::XTestInput input_;
   Atom pid_atom_ = 0;
-  int (*fake_key_)(Display*, unsigned, Bool, unsigned long) = nullptr;
 };
 
 class RunningProgram : public plavo_test::ProgramFolders {

@@ -42,7 +42,7 @@ class SelectionFixture : public ::testing::Test {
     settings::Settings quiet;
     quiet.after_capture = {.show = false, .copy = false, .save = false};
     app.states().manage(std::make_shared<settings::Store>("/nonexistent/plavo/settings.json", quiet));
-    desktop.paint_pattern();
+    pattern = desktop.paint_pattern();
   }
   ~SelectionFixture() override {
     session->take();
@@ -100,6 +100,7 @@ class SelectionFixture : public ::testing::Test {
   std::shared_ptr<shots::Shots> shots = std::make_shared<shots::Shots>();
   std::shared_ptr<Session> session = std::make_shared<Session>();
   capture::testing::TestDesktop desktop;
+  xcb_window_t pattern = 0;  // the window that shows the pattern
 };
 
 // The first pixel of `image` that differs from the pattern at root offset (left, top), or "".

@@ -101,6 +101,38 @@ TEST_F(Selection, WindowsAreListedOnlyInWindowModeRelativeToEachDisplay) {
   for (const auto& o : overlays()) EXPECT_EQ(page_info(o.label)["data"]["windows"], nlohmann::json::array());
 }
 
+// The pages here paint nothing of their own: what a shown overlay shows is what its window draws.
+TEST_F(Selection, AShownOverlayShowsItsFrozenDisplayUnderTheShadeWithoutItsPage) {
+  ASSERT_TRUE(begin(SelectionMode::Area));
+  // Frozen, the pattern leaves the screen; what shows it from here is the overlays.
+  desktop.destroy(pattern);
+  for (const auto& overlay : overlays()) ASSERT_TRUE(app.get_window(overlay.label)->show());
+  const auto under_shade = [](std::uint32_t channel) {
+    const std::uint32_t t = channel * (255 - windows::kOverlayShadeAlpha) + 0x80;
+    return (t + (t >> 8)) >> 8;
+  };
+  std::string wrong;
+  const auto shown = [&] {
+    for (const auto& frame : {kLeft, kRight})
+      for (int i = 1; i <= 3; ++i) {
+        const auto x = static_cast<std::int16_t>(frame.x + frame.width * i / 4 + 5), y = static_cast<std::int16_t>(frame.height * i / 4 + 3);
+        auto* reply = xcb_get_image_reply(
+            desktop.xcb(), xcb_get_image(desktop.xcb(), XCB_IMAGE_FORMAT_Z_PIXMAP, desktop.root(), x, y, 1, 1, ~0u), nullptr);
+        if (reply == nullptr) return false;
+        const std::uint8_t* got = xcb_get_image_data(reply);
+        const std::uint32_t want = pattern_rgba(x, y);
+        const bool same = got[2] == under_shade(want & 0xff) && got[1] == under_shade(want >> 8 & 0xff) &&
+                          got[0] == under_shade(want >> 16 & 0xff);
+        if (!same) wrong = std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(got[2]) + " " +
+                           std::to_string(got[1]) + " " + std::to_string(got[0]);
+        std::free(reply);
+        if (!same) return false;
+      }
+    return true;
+  };
+  EXPECT_TRUE(pump_until(shown, 10s)) << wrong;
+}
+
 TEST_F(Selection, AnAreaCropIsTheFrozenImagesExactPixelsOnBothMonitors) {
   ASSERT_TRUE(begin(SelectionMode::Area));
   const settings::Rect rect{10.5, 20, 100.3, 50};  // pixels 11, 20, 100 × 50
