@@ -48,11 +48,6 @@ void report(Window& window, bool in) {
   window.app().emit_to(window.label(), in ? "plavo://focus" : "plavo://blur", nullptr);
 }
 
-void stop_grab_watch(Window::Native& native) {
-  if (native.grab_watch != 0) g_source_remove(native.grab_watch);
-  native.grab_watch = 0;
-}
-
 // During a grab GTK tells of neither its end nor of the focus moving on, so both are looked for.
 gboolean watch_grab(gpointer data) {
   auto window = static_cast<std::weak_ptr<Window>*>(data)->lock();
@@ -70,7 +65,7 @@ gboolean watch_grab(gpointer data) {
 gboolean on_focus(GtkWidget* widget, GdkEventFocus* focus, gpointer data) {
   auto& window = *static_cast<Window*>(data);
   auto& native = window.native();
-  stop_grab_watch(native);
+  stop_focus_watch(native);
   if (focus->in == 0 && holds_input_focus(widget)) {
     native.grab_watch = g_timeout_add_full(G_PRIORITY_DEFAULT, kGrabWatchMs, watch_grab,
                                            new std::weak_ptr<Window>(window.weak_from_this()),
@@ -81,15 +76,17 @@ gboolean on_focus(GtkWidget* widget, GdkEventFocus* focus, gpointer data) {
   return FALSE;
 }
 
-void on_destroy(GtkWidget*, gpointer data) { stop_grab_watch(static_cast<Window*>(data)->native()); }
-
 }  // namespace
 
 void connect_focus(Window& window) {
   GtkWidget* widget = window.native().window;
   g_signal_connect(widget, "focus-in-event", G_CALLBACK(on_focus), &window);
   g_signal_connect(widget, "focus-out-event", G_CALLBACK(on_focus), &window);
-  g_signal_connect(widget, "destroy", G_CALLBACK(on_destroy), &window);
+}
+
+void stop_focus_watch(Window::Native& native) {
+  if (native.grab_watch != 0) g_source_remove(native.grab_watch);
+  native.grab_watch = 0;
 }
 
 }  // namespace plavo_lib::framework

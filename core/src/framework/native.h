@@ -61,6 +61,8 @@ WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig
 void take_over_window(Window& window, const WindowConfig& config);
 // Emits window events and plavo://focus and plavo://blur when the window gains or loses the focus.
 void connect_focus(Window& window);
+// Stops looking for a grab's end; called when the window goes.
+void stop_focus_watch(Window::Native& native);
 // Makes the window's child around its view: the view itself, or, for a window that paints a
 // first frame, an overlay of a drawing area and the view.
 void build_content(Window::Native& native, bool paints_first_frame);

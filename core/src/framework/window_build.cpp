@@ -96,6 +96,7 @@ void on_destroy(GtkWidget*, gpointer data) {
   if (!self->alive()) return;
   self->mark_destroyed();
   drop_first_frame(self->native());
+  stop_focus_watch(self->native());
   if (self->native().leave_source != 0) g_source_remove(self->native().leave_source);
   self->native().leave_source = 0;
   WindowEvent event{WindowEvent::Kind::destroyed};
