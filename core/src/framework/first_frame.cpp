@@ -1,31 +1,85 @@
-// A window's first frame drawn natively: a drawing area under the web view paints it, and the view
-// gets it under whatever it leaves transparent, since a view that has not painted yet clears its
-// area (hardware acceleration "never"). The page's own paint then covers it with the same pixels.
+// A window's first frame drawn natively: a drawing area under the transparent web view paints it,
+// and the view's first draw after it maps waits until the frame is out. The page's own paint then
+// covers it with the same pixels.
 
 #include "framework/native.h"
 
 namespace plavo_lib::framework {
 namespace {
 
-gboolean paint(GtkWidget* widget, cairo_t* cr, cairo_surface_t* frame, cairo_operator_t op) {
-  if (frame == nullptr) return FALSE;
-  // The frame is in device pixels; one of them per pixel of the window's surface.
-  const double scale = gtk_widget_get_scale_factor(widget);
+bool has_first_frame(const Window::Native& native) {
+  return native.first_frame != nullptr || native.first_frame_on_server != nullptr;
+}
+
+// The frame as a surface of the window's own kind, filled once, after which the pixels in memory
+// go; null while the window has no X window yet.
+cairo_surface_t* server_frame(Window::Native& native) {
+  if (native.first_frame_on_server != nullptr || native.first_frame == nullptr) return native.first_frame_on_server;
+  GdkWindow* window = gtk_widget_get_window(native.window);
+  if (window == nullptr) return nullptr;
+  const int scale = gdk_window_get_scale_factor(window);
+  const int width = cairo_image_surface_get_width(native.first_frame);
+  const int height = cairo_image_surface_get_height(native.first_frame);
+  auto* copy = gdk_window_create_similar_surface(window, CAIRO_CONTENT_COLOR, (width + scale - 1) / scale,
+                                                 (height + scale - 1) / scale);
+  auto* cr = cairo_create(copy);
+  cairo_scale(cr, 1.0 / scale, 1.0 / scale);
+  cairo_set_source_surface(cr, native.first_frame, 0, 0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(copy);
+    return nullptr;
+  }
+  native.first_frame_on_server = copy;
+  cairo_surface_destroy(native.first_frame);
+  native.first_frame = nullptr;
+  native.first_frame_pixels.reset();
+  return copy;
+}
+
+gboolean on_area_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
+  auto& native = *static_cast<Window::Native*>(data);
+  if (!has_first_frame(native)) return FALSE;
   cairo_save(cr);
-  cairo_scale(cr, 1 / scale, 1 / scale);
-  cairo_set_source_surface(cr, frame, 0, 0);
-  cairo_set_operator(cr, op);
+  if (auto* copy = server_frame(native)) {
+    cairo_set_source_surface(cr, copy, 0, 0);
+  } else {
+    // The frame is in device pixels; one of them per pixel of the window's surface.
+    const double scale = gtk_widget_get_scale_factor(widget);
+    cairo_scale(cr, 1 / scale, 1 / scale);
+    cairo_set_source_surface(cr, native.first_frame, 0, 0);
+  }
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_paint(cr);
   cairo_restore(cr);
   return FALSE;
 }
 
-gboolean on_area_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
-  return paint(widget, cr, static_cast<Window::Native*>(data)->first_frame, CAIRO_OPERATOR_SOURCE);
+gboolean release_view_draw(gpointer data) {
+  auto& native = *static_cast<Window::Native*>(data);
+  native.view_draw_release = 0;
+  native.view_draw_held = false;
+  gtk_widget_queue_draw(GTK_WIDGET(native.view));
+  return G_SOURCE_REMOVE;
 }
 
-gboolean on_view_drawn(GtkWidget* widget, cairo_t* cr, gpointer data) {
-  return paint(widget, cr, static_cast<Window::Native*>(data)->first_frame, CAIRO_OPERATOR_DEST_OVER);
+// Runs before the view's own draw. A shown view's first draw blocks the main loop until the web
+// process has painted the whole page (tens of milliseconds, longer at 4K), which would hold back
+// the frame under it and every other window's map and paint; held, the drawing area's frame is
+// what the window shows until then.
+gboolean on_view_draw(GtkWidget*, cairo_t*, gpointer data) {
+  auto& native = *static_cast<Window::Native*>(data);
+  if (!native.view_draw_held) return FALSE;
+  if (native.view_draw_release == 0)
+    native.view_draw_release = g_idle_add_full(G_PRIORITY_LOW, release_view_draw, &native, nullptr);
+  return TRUE;
+}
+
+void on_view_map(GtkWidget*, gpointer data) {
+  auto& native = *static_cast<Window::Native*>(data);
+  if (has_first_frame(native)) native.view_draw_held = true;
 }
 
 }  // namespace
@@ -35,6 +89,9 @@ void build_content(Window::Native& native, bool paints_first_frame) {
     native.content = GTK_WIDGET(native.view);
     return;
   }
+  g_signal_connect_after(native.window, "realize", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                           server_frame(*static_cast<Window::Native*>(data));
+                         }), &native);
   auto* overlay = gtk_overlay_new();
   auto* area = gtk_drawing_area_new();
   g_signal_connect(area, "draw", G_CALLBACK(on_area_draw), &native);
@@ -49,7 +106,8 @@ void place_view(Window::Native& native) {
   auto* view = GTK_WIDGET(native.view);
   if (native.content == view || native.content == nullptr) return;
   gtk_overlay_add_overlay(GTK_OVERLAY(native.content), view);
-  g_signal_connect_after(view, "draw", G_CALLBACK(on_view_drawn), &native);
+  g_signal_connect(view, "map", G_CALLBACK(on_view_map), &native);
+  g_signal_connect(view, "draw", G_CALLBACK(on_view_draw), &native);
 }
 
 void set_first_frame(Window::Native& native, const FirstFrame& frame) {
@@ -60,10 +118,17 @@ void set_first_frame(Window::Native& native, const FirstFrame& frame) {
   auto* data = const_cast<unsigned char*>(frame.pixels.get());
   native.first_frame = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, width * 4);
   native.first_frame_pixels = frame.pixels;
+  // Uploaded now, while the page decodes, rather than in the first draw after the window shows.
+  if (gtk_widget_get_realized(native.window)) server_frame(native);
   if (native.content != nullptr) gtk_widget_queue_draw(native.content);
 }
 
 void drop_first_frame(Window::Native& native) {
+  if (native.view_draw_release != 0) g_source_remove(native.view_draw_release);
+  native.view_draw_release = 0;
+  native.view_draw_held = false;
+  if (native.first_frame_on_server != nullptr) cairo_surface_destroy(native.first_frame_on_server);
+  native.first_frame_on_server = nullptr;
   if (native.first_frame != nullptr) cairo_surface_destroy(native.first_frame);
   native.first_frame = nullptr;
   native.first_frame_pixels.reset();

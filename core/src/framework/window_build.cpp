@@ -199,6 +199,18 @@ bool is_own_page(const char* uri) {
   return u.starts_with(kPageOrigin) && u.size() > kPageOrigin.size() && u[kPageOrigin.size()] == '/';
 }
 
+namespace {
+
+void use_rgba_visual(GtkWidget* widget, const std::string& label) {
+  if (auto* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(widget)); visual != nullptr) {
+    gtk_widget_set_visual(widget, visual);
+  } else {
+    logger().warn("Fenster {}: kein RGBA-Visual, der Hintergrund bleibt deckend", label);
+  }
+}
+
+}  // namespace
+
 WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig& config, bool realize) {
   const auto& wk = webkit();
   if (!wk.error.empty()) return plavo_lib::unexpected(wk.error);
@@ -225,11 +237,10 @@ WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig
   gtk_window_set_keep_above(win, config.always_on_top);
   gtk_window_set_skip_taskbar_hint(win, config.skip_taskbar);
   if (config.transparent) {
-    if (auto* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(widget)); visual != nullptr) {
-      gtk_widget_set_visual(widget, visual);
-    } else {
-      logger().warn("Fenster {}: kein RGBA-Visual, der Hintergrund bleibt deckend", config.label);
-    }
+    // A window that paints a first frame keeps the screen's opaque visual: the frame lies under its
+    // transparent page. Without a compositing manager the X server composites an RGBA window on
+    // every update and copies the screen under it when it maps.
+    if (!config.paints_first_frame) use_rgba_visual(widget, config.label);
     gtk_widget_set_app_paintable(widget, TRUE);
     GdkRGBA clear{0, 0, 0, 0};
     wk.webkit_web_view_set_background_color(native->view, &clear);

@@ -96,7 +96,8 @@ TEST_P(EveryKind, CarriesItsStyle) {
       {"settings", "Einstellungen", 600, 560, true, false, false, false},
       {"welcome", "Willkommen bei Plavo", 520, 500, true, false, false, false},
       {"thumbnail", "Vorschau", 260, 186, false, true, true, true},
-      {"overlay-1", "Auswahl", 1280, 1024, false, true, true, true},
+      // Opaque: the frozen frame it paints lies under its transparent page.
+      {"overlay-1", "Auswahl", 1280, 1024, false, true, true, false},
       {"pin-5", "Pin", 300, 200, false, true, true, true},
   };
   for (const auto& s : styles) expect_style(s);
