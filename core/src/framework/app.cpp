@@ -122,7 +122,9 @@ void App::when_idle(std::function<void(App&)> work, unsigned delay_ms) {
 void App::prepare_standby(std::string kind, WindowConfig config) {
   call_on_main([&] {
     config.visible = false;
-    auto window = create_window(*this, config, false);
+    // A window that paints a first frame is given its geometry when taken over; realized now, its
+    // X window and view are made while nothing waits for them.
+    auto window = create_window(*this, config, config.paints_first_frame);
     if (!window) {
       logger().warn("Bereitschaftsfenster {} nicht gebaut: {}", config.label, window.error());
       return;

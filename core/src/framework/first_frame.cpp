@@ -7,50 +7,14 @@
 namespace plavo_lib::framework {
 namespace {
 
-bool has_first_frame(const Window::Native& native) {
-  return native.first_frame != nullptr || native.first_frame_on_server != nullptr;
-}
-
-// The frame as a surface of the window's own kind, filled once, after which the pixels in memory
-// go; null while the window has no X window yet.
-cairo_surface_t* server_frame(Window::Native& native) {
-  if (native.first_frame_on_server != nullptr || native.first_frame == nullptr) return native.first_frame_on_server;
-  GdkWindow* window = gtk_widget_get_window(native.window);
-  if (window == nullptr) return nullptr;
-  const int scale = gdk_window_get_scale_factor(window);
-  const int width = cairo_image_surface_get_width(native.first_frame);
-  const int height = cairo_image_surface_get_height(native.first_frame);
-  auto* copy = gdk_window_create_similar_surface(window, CAIRO_CONTENT_COLOR, (width + scale - 1) / scale,
-                                                 (height + scale - 1) / scale);
-  auto* cr = cairo_create(copy);
-  cairo_scale(cr, 1.0 / scale, 1.0 / scale);
-  cairo_set_source_surface(cr, native.first_frame, 0, 0);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(copy);
-    return nullptr;
-  }
-  native.first_frame_on_server = copy;
-  cairo_surface_destroy(native.first_frame);
-  native.first_frame = nullptr;
-  native.first_frame_pixels.reset();
-  return copy;
-}
-
 gboolean on_area_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   auto& native = *static_cast<Window::Native*>(data);
-  if (!has_first_frame(native)) return FALSE;
+  if (native.first_frame == nullptr) return FALSE;
+  // The frame is in device pixels; one of them per pixel of the window's surface.
+  const double scale = gtk_widget_get_scale_factor(widget);
   cairo_save(cr);
-  if (auto* copy = server_frame(native)) {
-    cairo_set_source_surface(cr, copy, 0, 0);
-  } else {
-    // The frame is in device pixels; one of them per pixel of the window's surface.
-    const double scale = gtk_widget_get_scale_factor(widget);
-    cairo_scale(cr, 1 / scale, 1 / scale);
-    cairo_set_source_surface(cr, native.first_frame, 0, 0);
-  }
+  cairo_scale(cr, 1 / scale, 1 / scale);
+  cairo_set_source_surface(cr, native.first_frame, 0, 0);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_paint(cr);
   cairo_restore(cr);
@@ -79,7 +43,7 @@ gboolean on_view_draw(GtkWidget*, cairo_t*, gpointer data) {
 
 void on_view_map(GtkWidget*, gpointer data) {
   auto& native = *static_cast<Window::Native*>(data);
-  if (has_first_frame(native)) native.view_draw_held = true;
+  if (native.first_frame != nullptr) native.view_draw_held = true;
 }
 
 }  // namespace
@@ -89,9 +53,6 @@ void build_content(Window::Native& native, bool paints_first_frame) {
     native.content = GTK_WIDGET(native.view);
     return;
   }
-  g_signal_connect_after(native.window, "realize", G_CALLBACK(+[](GtkWidget*, gpointer data) {
-                           server_frame(*static_cast<Window::Native*>(data));
-                         }), &native);
   auto* overlay = gtk_overlay_new();
   auto* area = gtk_drawing_area_new();
   g_signal_connect(area, "draw", G_CALLBACK(on_area_draw), &native);
@@ -118,8 +79,6 @@ void set_first_frame(Window::Native& native, const FirstFrame& frame) {
   auto* data = const_cast<unsigned char*>(frame.pixels.get());
   native.first_frame = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, width * 4);
   native.first_frame_pixels = frame.pixels;
-  // Uploaded now, while the page decodes, rather than in the first draw after the window shows.
-  if (gtk_widget_get_realized(native.window)) server_frame(native);
   if (native.content != nullptr) gtk_widget_queue_draw(native.content);
 }
 
@@ -127,8 +86,6 @@ void drop_first_frame(Window::Native& native) {
   if (native.view_draw_release != 0) g_source_remove(native.view_draw_release);
   native.view_draw_release = 0;
   native.view_draw_held = false;
-  if (native.first_frame_on_server != nullptr) cairo_surface_destroy(native.first_frame_on_server);
-  native.first_frame_on_server = nullptr;
   if (native.first_frame != nullptr) cairo_surface_destroy(native.first_frame);
   native.first_frame = nullptr;
   native.first_frame_pixels.reset();

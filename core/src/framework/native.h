@@ -26,11 +26,9 @@ struct Window::Native {
   WebKitWebView* view = nullptr;
   // The window's child: the view, or an overlay of the first frame's drawing area and the view.
   GtkWidget* content = nullptr;
-  // The frame drawn under the page: its pixels in memory until the window has an X window, then
-  // uploaded once, so that each draw is a copy inside the X server.
+  // The frame drawn under the page; its pixels are kept with it.
   cairo_surface_t* first_frame = nullptr;
   std::shared_ptr<const std::uint8_t> first_frame_pixels;
-  cairo_surface_t* first_frame_on_server = nullptr;
   // Set when the view maps with a first frame: its draw waits for the web process to repaint the
   // page, so the frame goes out alone and the view draws once the main loop is otherwise idle.
   bool view_draw_held = false;
