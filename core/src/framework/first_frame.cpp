@@ -21,29 +21,45 @@ gboolean on_area_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   return FALSE;
 }
 
+// Windows given a frame whose view has not mapped yet. A shown view's first draw blocks the main
+// loop until the web process has repainted its page, and another overlay's call that would show
+// it waits behind that; so views keep their first draw until every such window is shown, or for
+// a while at most when one never is.
+int frames_waiting_for_show = 0;
+constexpr gint64 kLongestHoldUs = 250'000;
+
+void count_waiting(Window::Native& native, bool waiting) {
+  if (native.frame_waits_for_show == waiting) return;
+  native.frame_waits_for_show = waiting;
+  frames_waiting_for_show += waiting ? 1 : -1;
+}
+
 gboolean release_view_draw(gpointer data) {
   auto& native = *static_cast<Window::Native*>(data);
+  if (frames_waiting_for_show > 0 && g_get_monotonic_time() - native.view_held_since < kLongestHoldUs)
+    return G_SOURCE_CONTINUE;
   native.view_draw_release = 0;
   native.view_draw_held = false;
   gtk_widget_queue_draw(GTK_WIDGET(native.view));
   return G_SOURCE_REMOVE;
 }
 
-// Runs before the view's own draw. A shown view's first draw blocks the main loop until the web
-// process has painted the whole page (tens of milliseconds, longer at 4K), which would hold back
-// the frame under it and every other window's map and paint; held, the drawing area's frame is
-// what the window shows until then.
+// Runs before the view's own draw: held, the drawing area's frame is what the window shows. The
+// release looks again every few milliseconds, whenever the main loop has nothing else to do.
 gboolean on_view_draw(GtkWidget*, cairo_t*, gpointer data) {
   auto& native = *static_cast<Window::Native*>(data);
   if (!native.view_draw_held) return FALSE;
   if (native.view_draw_release == 0)
-    native.view_draw_release = g_idle_add_full(G_PRIORITY_LOW, release_view_draw, &native, nullptr);
+    native.view_draw_release = g_timeout_add_full(G_PRIORITY_LOW, 4, release_view_draw, &native, nullptr);
   return TRUE;
 }
 
 void on_view_map(GtkWidget*, gpointer data) {
   auto& native = *static_cast<Window::Native*>(data);
-  if (native.first_frame != nullptr) native.view_draw_held = true;
+  if (native.first_frame == nullptr) return;
+  native.view_draw_held = true;
+  native.view_held_since = g_get_monotonic_time();
+  count_waiting(native, false);
 }
 
 }  // namespace
@@ -79,6 +95,7 @@ void set_first_frame(Window::Native& native, const FirstFrame& frame) {
   auto* data = const_cast<unsigned char*>(frame.pixels.get());
   native.first_frame = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, width * 4);
   native.first_frame_pixels = frame.pixels;
+  count_waiting(native, !gtk_widget_get_mapped(GTK_WIDGET(native.view)));
   if (native.content != nullptr) gtk_widget_queue_draw(native.content);
 }
 
@@ -86,6 +103,7 @@ void drop_first_frame(Window::Native& native) {
   if (native.view_draw_release != 0) g_source_remove(native.view_draw_release);
   native.view_draw_release = 0;
   native.view_draw_held = false;
+  count_waiting(native, false);
   if (native.first_frame != nullptr) cairo_surface_destroy(native.first_frame);
   native.first_frame = nullptr;
   native.first_frame_pixels.reset();

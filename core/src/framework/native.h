@@ -29,10 +29,11 @@ struct Window::Native {
   // The frame drawn under the page; its pixels are kept with it.
   cairo_surface_t* first_frame = nullptr;
   std::shared_ptr<const std::uint8_t> first_frame_pixels;
-  // Set when the view maps with a first frame: its draw waits for the web process to repaint the
-  // page, so the frame goes out alone and the view draws once the main loop is otherwise idle.
+  // Set when the view maps with a first frame: the view's own draw waits (first_frame.cpp).
   bool view_draw_held = false;
+  gint64 view_held_since = 0;
   guint view_draw_release = 0;
+  bool frame_waits_for_show = false;  // the frame is set and the view has not mapped since
   std::string page;          // the page of the embedded assets it shows, e.g. "index.html"
   bool page_loaded = false;  // the current document finished loading
   // File drops: paths of the drag in progress and what the data request is for.
