@@ -16,6 +16,9 @@ async function decode_png(blob: Blob): Promise<HTMLImageElement> {
     // it with the page instead of keeping it among its dead entries.
     URL.revokeObjectURL(url);
   }
+  // A closed page's elements live on until the web process collects its garbage, which an idle
+  // process may not do for minutes; the decoded picture (8 MiB at 1080p) goes when the page does.
+  window.addEventListener("pagehide", () => image.removeAttribute("src"), { once: true });
   return image;
 }
 

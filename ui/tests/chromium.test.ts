@@ -139,3 +139,17 @@ test("a shot's PNG from the core decodes into an image behind an object URL, and
   ]);
   await page.close();
 });
+
+test("an overlay page that goes lets its frozen image's decoded picture go with it", async () => {
+  const { page } = await open_window("overlay-1");
+  const frozen = page.locator(".overlay .frozen-image");
+  await frozen.waitFor({ state: "attached" });
+  expect(await frozen.evaluate((image: HTMLImageElement) => image.naturalWidth)).toBe(3);
+  // The element outlives its page until the engine collects it; its picture must not.
+  await page.evaluate(() => window.dispatchEvent(new PageTransitionEvent("pagehide")));
+  expect(await frozen.evaluate((image: HTMLImageElement) => [image.hasAttribute("src"), image.naturalWidth])).toEqual([
+    false,
+    0,
+  ]);
+  await page.close();
+});

@@ -49,6 +49,12 @@ struct Window::Native {
   guint grab_watch = 0;         // looks for a keyboard grab's end while the focus seems gone
 };
 
+// A window is about to draw a frame; the drawing layer's upload memory stays (main thread only).
+void upload_memory_in_use();
+// Once no new frame came for a while, the drawing layer's unused upload memory goes back to the
+// system (main thread only).
+void release_upload_memory_later();
+
 // The application's web context, made on the first call (main thread only).
 WebKitWebContext* web_context(App& app);
 // A new web view in the process all pages share (main thread only).

@@ -95,7 +95,9 @@ void on_destroy(GtkWidget*, gpointer data) {
   auto self = static_cast<Window*>(data)->shared_from_this();
   if (!self->alive()) return;
   self->mark_destroyed();
+  const bool drew_frames = self->native().content != GTK_WIDGET(self->native().view);
   drop_first_frame(self->native());
+  if (drew_frames) release_upload_memory_later();
   stop_focus_watch(self->native());
   if (self->native().leave_source != 0) g_source_remove(self->native().leave_source);
   self->native().leave_source = 0;
@@ -221,7 +223,10 @@ WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig
   native->view = new_page_view(app);
   native->page = config.url;
   build_content(*native, config.paints_first_frame);
-  if (config.first_frame) set_first_frame(*native, *config.first_frame);
+  if (config.first_frame) {
+    upload_memory_in_use();
+    set_first_frame(*native, *config.first_frame);
+  }
 
   gtk_window_set_title(win, config.title.c_str());
   gtk_window_set_resizable(win, config.resizable);
@@ -275,7 +280,10 @@ void take_over_window(Window& window, const WindowConfig& config) {
   gtk_window_set_title(win, config.title.c_str());
   // Kept unrealized until now, the window is laid out at this size as a new one would be.
   apply_geometry(win, native.content, config);
-  if (config.first_frame) set_first_frame(native, *config.first_frame);
+  if (config.first_frame) {
+    upload_memory_in_use();
+    set_first_frame(native, *config.first_frame);
+  }
   gtk_widget_realize(native.window);
   apply_functions(native.window, config);
   if (native.page_loaded) {

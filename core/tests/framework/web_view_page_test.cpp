@@ -5,6 +5,8 @@
 #include <signal.h>
 
 #include <chrono>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -29,6 +31,23 @@ int popups() {
       "xwininfo -id $w -all 2>/dev/null | grep -q 'Override Redirect State: yes' && "
       "xwininfo -id $w | grep -q 'IsViewable' && echo $w; done | wc -l");
   return std::stoi(out);
+}
+
+// Resident KiB of this process's System V shared-memory mappings.
+long shared_segments_kib() {
+  std::ifstream maps("/proc/self/smaps");
+  std::string line;
+  long total = 0;
+  bool shared = false;
+  while (std::getline(maps, line)) {
+    // A mapping's first line names it; the fields below it have a name and a colon.
+    const auto space = line.find(' ');
+    if (space != std::string::npos && line.find('-') < space)
+      shared = line.find("/SYSV") != std::string::npos;
+    else if (shared && line.rfind("Rss:", 0) == 0)
+      total += std::stol(line.substr(4));
+  }
+  return total;
 }
 
 class WebViewPage : public ::testing::Test {
@@ -109,6 +128,28 @@ TEST_F(WebViewPage, AStandbyWindowIsHiddenUnlistedAndTakenOverUnderItsLabel) {
     return !loaded.empty() && loaded.back()["label"] == "pin-6";
   }, 20s));
   EXPECT_EQ(harness.run_case("pin-6", "where")["label"], "pin-6");
+}
+
+TEST_F(WebViewPage, AWindowThatDrewAFrameLeavesNoUploadMemoryBehindOnceItIsGone) {
+  constexpr std::uint32_t width = 1280, height = 1024;
+  auto pixels = std::make_shared<std::vector<std::uint8_t>>(std::size_t{width} * height * 4, 0x80);
+  plavo_lib::framework::WindowConfig config;
+  config.label = "pin-1";
+  config.transparent = true;
+  config.decorations = false;
+  config.resizable = false;
+  config.size = plavo_lib::framework::LogicalSize{width, height};
+  config.paints_first_frame = true;
+  config.first_frame = plavo_lib::framework::FirstFrame{width, height, {pixels, pixels->data()}};
+  auto window = app.build_window(config);
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(pump_until([&] { return plavo_test::x_geometry((*window)->x11_id()).value_or(plavo_test::XGeometry{}).viewable; }));
+  // Drawing frames and pages sends them to the X server through shared memory.
+  ASSERT_TRUE(pump_until([&] { return shared_segments_kib() > 1024; }, 5s));
+  ASSERT_TRUE((*window)->destroy());
+  window->reset();
+  EXPECT_TRUE(pump_until([&] { return shared_segments_kib() < 1024; }, 10s))
+      << shared_segments_kib() << " KiB of upload memory stayed";
 }
 
 TEST_F(WebViewPage, NoBrowserMenuAndNoKeyOrScriptReloadsThePage) {
