@@ -28,7 +28,9 @@ inline constexpr PngSettings kPngSettings{1, 3 /* Z_RLE */, PngFilter::Paeth, 16
 
 // For a frame that is only shown in a page and never written: undoing Paeth is what a page's
 // decoder spends most on. On the 4K frame (bench/images --explore): 40 ms to encode and 58 ms
-// for libpng to decode, against 44 + 160 ms above, for a file 18 % larger.
+// for libpng to decode, against 44 + 160 ms above, for a file 18 % larger. In the page itself
+// (WebKitGTK 2.50, 1920x1080): stored blocks took four times as long to decode as level 1, and
+// filter None was no faster than Up on text and slower on photographs, for a file 57 % larger.
 inline constexpr PngSettings kShownPngSettings{1, 0 /* Z_DEFAULT_STRATEGY */, PngFilter::Up, 16, 512 * 1024, 64, 64};
 
 std::optional<Encoded> encode_png(const RgbaImage& image, const PngSettings& settings);
