@@ -1,6 +1,10 @@
 #include "framework/webkit_library.h"
 
 #include <dlfcn.h>
+#include <glib.h>
+
+#include <string>
+#include <string_view>
 
 #include "base/library_symbol.h"
 #include "base/log.h"
@@ -36,5 +40,19 @@ const WebKitLibrary& webkit() {
 }
 
 void load_web_engine() { (void)webkit(); }
+
+// A page's decoded pictures and canvases are fresh blocks (33 MB at 4K), and where a page fault
+// costs about 15 us (a virtual machine) their pages cost more than their pixels: a 4K canvas took
+// 110 ms to clear, a 4K PNG 200 ms to decode. "Malloc" sends WebKit's allocator to the C
+// library's, which the tunable lets back large blocks with huge pages: a handful of faults each.
+void prepare_web_processes() {
+  g_setenv("Malloc", "1", FALSE);
+  constexpr std::string_view kHugePages = "glibc.malloc.hugetlb=1";
+  const char* tunables = g_getenv("GLIBC_TUNABLES");
+  std::string value = tunables != nullptr ? tunables : "";
+  if (value.find("glibc.malloc.hugetlb") != std::string::npos) return;
+  value += value.empty() ? std::string(kHugePages) : ":" + std::string(kHugePages);
+  g_setenv("GLIBC_TUNABLES", value.c_str(), TRUE);
+}
 
 }  // namespace plavo_lib::framework
