@@ -41,12 +41,12 @@ const WebKitLibrary& webkit() {
 
 void load_web_engine() { (void)webkit(); }
 
-// A page's decoded pictures and canvases are fresh blocks (33 MB at 4K), and where a page fault
-// costs about 15 us (a virtual machine) their pages cost more than their pixels: a 4K canvas took
-// 110 ms to clear, a 4K PNG 200 ms to decode. "Malloc" sends WebKit's allocator to the C
-// library's, which the tunable lets back large blocks with huge pages: a handful of faults each.
+// A page's canvases are fresh blocks from the C library's allocator (33 MB at 4K), and where a
+// page fault costs about 15 us (a virtual machine) their pages cost more than their pixels: a 4K
+// canvas took 110 ms to clear. The tunable lets the allocator back large blocks with huge pages,
+// a handful of faults each. (Handing WebKit's own allocator to it as well, "Malloc=1", also made
+// a 4K PNG decode 100 ms faster, but the web process then kept 60 MiB more after 20 overlays.)
 void prepare_web_processes() {
-  g_setenv("Malloc", "1", FALSE);
   constexpr std::string_view kHugePages = "glibc.malloc.hugetlb=1";
   const char* tunables = g_getenv("GLIBC_TUNABLES");
   std::string value = tunables != nullptr ? tunables : "";

@@ -32,7 +32,6 @@ std::map<std::string, std::string> environment_of(pid_t pid) {
 TEST(WebEngineLoad, TheLibraryComesWithTheFirstWindowAndServesItsPage) {
   // A tunable of the user's own stays beside the one the web process is given.
   setenv("GLIBC_TUNABLES", "glibc.malloc.arena_max=2", 1);
-  unsetenv("Malloc");
   plavo_lib::framework::prepare_web_processes();
   plavo_test::PageHarness harness;
   EXPECT_FALSE(webkit_mapped()) << "an application without windows has loaded WebKitGTK";
@@ -42,7 +41,6 @@ TEST(WebEngineLoad, TheLibraryComesWithTheFirstWindowAndServesItsPage) {
   const auto web = plavo_test::web_processes();
   ASSERT_FALSE(web.empty());
   const auto env = environment_of(web.front());
-  EXPECT_EQ(env.count("Malloc") ? env.at("Malloc") : "", "1");
   // The C library of the web process rewrites its own copy of the tunables as it reads them, so
   // the full value is read where WebKit took it from.
   EXPECT_TRUE(env.count("GLIBC_TUNABLES") && env.at("GLIBC_TUNABLES").starts_with("glibc.malloc.arena_max=2"));
