@@ -1,5 +1,5 @@
 // Keeps a view supplied with a shot's decoded image, shown through one object URL at a time.
-import { useEffect, useState } from "react";
+import { useLayoutEffect, useState } from "react";
 import type { UnlistenFn } from "../framework";
 import { CoreClient } from "./core_client";
 import type { ShotInfo } from "./records";
@@ -30,7 +30,8 @@ export type ShotInfoLoader = () => Promise<ShotInfo | null>;
 export function ShotLoader(loader?: ShotInfoLoader): LoadedShot | null {
   const [shot, setShot] = useState<LoadedShot | null>(null);
 
-  useEffect(() => {
+  // Before the page's first paint, so that the core is asked while that paint runs.
+  useLayoutEffect(() => {
     let alive = true;
     let shown: LoadedShot | null = null;
     let subscription: UnlistenFn | null = null;

@@ -13,16 +13,6 @@
 #include "windows/windows.h"
 
 namespace plavo_lib::actions {
-namespace {
-
-// Decodes once and opens the image in the editor with the PNG its bytes give.
-expected<void, std::string> open_in_editor(framework::App& app, std::vector<std::uint8_t> bytes) {
-  auto opened = capture::open_encoded(std::move(bytes));
-  if (!opened) return unexpected(capture::image_error_to_string(opened.error()));
-  return deliver_capture(app, std::move(opened->image), std::move(opened->png), 1, CaptureKind::External);
-}
-
-}  // namespace
 
 expected<void, std::string> capture_fullscreen(framework::App& app, capture::CaptureSource& source) {
   windows::hide_for_capture(app);
@@ -60,11 +50,23 @@ expected<void, std::string> open_image_file(framework::App& app) {
   return open_image_path(app, chosen.front());
 }
 
-expected<void, std::string> open_image_path(framework::App& app, const std::filesystem::path& path) {
+expected<capture::OpenedImage, std::string> read_image_file(const std::filesystem::path& path) {
   if (holds_nul(path.native())) return unexpected(std::string(kNulPathText));
   auto bytes = read_file(path);
   if (!bytes) return unexpected(bytes.error().message());
-  return open_in_editor(app, std::move(*bytes));
+  auto opened = capture::open_encoded(std::move(*bytes), capture::PngFor::Showing);
+  if (!opened) return unexpected(capture::image_error_to_string(opened.error()));
+  return std::move(*opened);
+}
+
+expected<void, std::string> open_in_editor(framework::App& app, capture::OpenedImage opened) {
+  return deliver_capture(app, std::move(opened.image), std::move(opened.png), 1, CaptureKind::External);
+}
+
+expected<void, std::string> open_image_path(framework::App& app, const std::filesystem::path& path) {
+  auto opened = read_image_file(path);
+  if (!opened) return unexpected(opened.error());
+  return open_in_editor(app, std::move(*opened));
 }
 
 }  // namespace plavo_lib::actions

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "capture/capture_source.h"
+#include "capture/image_open.h"
 #include "base/expected.h"
 
 namespace plavo_lib::framework {
@@ -23,7 +24,12 @@ expected<void, std::string> capture_active_window(framework::App& app,
 expected<void, std::string> load_clipboard_image(framework::App& app);
 // Asks for an image file and opens it; a cancelled dialog is no error.
 expected<void, std::string> open_image_file(framework::App& app);
-// Reads and decodes the file and opens it in the editor at scale 1.
+// Reads and decodes the file and opens it in the editor at scale 1: read_image_file, then
+// open_in_editor.
 expected<void, std::string> open_image_path(framework::App& app, const std::filesystem::path& path);
+// The file read and decoded, with the PNG the shot keeps; needs no application.
+expected<capture::OpenedImage, std::string> read_image_file(const std::filesystem::path& path);
+// A read file delivered to the editor as an external image at scale 1.
+expected<void, std::string> open_in_editor(framework::App& app, capture::OpenedImage opened);
 
 }  // namespace plavo_lib::actions

@@ -45,11 +45,11 @@ bool shows_decoded_pixels(std::span<const std::uint8_t> png) {
 
 }  // namespace
 
-std::expected<OpenedImage, ImageError> open_encoded(std::vector<std::uint8_t> bytes) {
+std::expected<OpenedImage, ImageError> open_encoded(std::vector<std::uint8_t> bytes, PngFor use) {
   auto image = decode_image(bytes);
   if (!image) return std::unexpected(image.error());
   if (is_png(bytes) && shows_decoded_pixels(bytes)) return OpenedImage{std::move(*image), std::move(bytes)};
-  auto png = encode_image(*image, false);
+  auto png = use == PngFor::Showing ? encode_shown_png(*image) : encode_image(*image, false);
   if (!png) return std::unexpected(png.error());
   return OpenedImage{std::move(*image), std::move(*png)};
 }

@@ -20,7 +20,7 @@ std::optional<capture::OpenedImage> read_clipboard_image(ClipboardComponent& com
   if (!got) return std::nullopt;
   // Offered bytes may be anything a program put there; they count only when they decode.
   if (!got->png.empty()) {
-    auto opened = capture::open_encoded(std::move(got->png));
+    auto opened = capture::open_encoded(std::move(got->png), capture::PngFor::Saving);
     if (!opened) return std::nullopt;
     return std::move(*opened);
   }

@@ -54,7 +54,7 @@ ExportAnswer export_image(App*, std::shared_ptr<settings::Store> store, const In
     return std::nullopt;
   }
   // A posted PNG is written as it came unless the format or a downscale needs another encoding.
-  auto opened = capture::open_encoded(std::move(raw->image));
+  auto opened = capture::open_encoded(std::move(raw->image), capture::PngFor::Saving);
   if (!opened) return unexpected(capture::image_error_to_string(opened.error()));
   return write_image(opened->image, raw->params.scale, raw->params.target, *store, opened->png);
 }

@@ -8,4 +8,8 @@ namespace plavo_lib::framework {
 // reported again by every window that then cannot be built.
 void load_web_engine();
 
+// Sets what the web and network processes read when WebKit starts them: how they allocate large
+// blocks. Called before any other thread exists, since it changes the environment.
+void prepare_web_processes();
+
 }  // namespace plavo_lib::framework

@@ -1,6 +1,10 @@
 #include "framework/webkit_library.h"
 
 #include <dlfcn.h>
+#include <glib.h>
+
+#include <string>
+#include <string_view>
 
 #include "base/library_symbol.h"
 #include "base/log.h"
@@ -36,5 +40,19 @@ const WebKitLibrary& webkit() {
 }
 
 void load_web_engine() { (void)webkit(); }
+
+// A page's canvases are fresh blocks from the C library's allocator (33 MB at 4K), and where a
+// page fault costs about 15 us (a virtual machine) their pages cost more than their pixels: a 4K
+// canvas took 110 ms to clear. The tunable lets the allocator back large blocks with huge pages,
+// a handful of faults each. (Handing WebKit's own allocator to it as well, "Malloc=1", also made
+// a 4K PNG decode 100 ms faster, but the web process then kept 60 MiB more after 20 overlays.)
+void prepare_web_processes() {
+  constexpr std::string_view kHugePages = "glibc.malloc.hugetlb=1";
+  const char* tunables = g_getenv("GLIBC_TUNABLES");
+  std::string value = tunables != nullptr ? tunables : "";
+  if (value.find("glibc.malloc.hugetlb") != std::string::npos) return;
+  value += value.empty() ? std::string(kHugePages) : ":" + std::string(kHugePages);
+  g_setenv("GLIBC_TUNABLES", value.c_str(), TRUE);
+}
 
 }  // namespace plavo_lib::framework

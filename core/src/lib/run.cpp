@@ -9,6 +9,7 @@
 #include "actions/selection.h"
 #include "clipboard/clipboard_component.h"
 #include "framework/dialog.h"
+#include "framework/web_engine.h"
 #include "base/log.h"
 #include "base/app_paths.h"
 #include "lib/command_table.h"
@@ -44,6 +45,7 @@ int run(int argc, char** argv) {
   // Both before any other thread exists.
   bound_allocator();
   ocr::limit_engine_threads();
+  framework::prepare_web_processes();
   log::init_stdout();
   std::optional<std::string> first_arg;
   if (argc > 1) first_arg = argv[1];

@@ -1,6 +1,7 @@
 #include "lib/setup.h"
 
 #include <filesystem>
+#include <future>
 #include <memory>
 
 #include "actions/direct_captures.h"
@@ -21,6 +22,15 @@ expected<void, std::string> setup_app(framework::App& app, const std::optional<s
   // A folder or a missing path is no file to open, and says nothing.
   std::error_code ec;
   const bool opens_image = first_arg && std::filesystem::is_regular_file(*first_arg, ec);
+  // The file is read and decoded from the start on, while the web engine and the tray come up;
+  // it is delivered in its place after the shortcuts.
+  using Read = expected<capture::OpenedImage, std::string>;
+  std::shared_ptr<std::future<Read>> opening;
+  if (opens_image) {
+    auto read = std::make_shared<std::packaged_task<Read()>>([path = *first_arg] { return actions::read_image_file(path); });
+    opening = std::make_shared<std::future<Read>>(read->get_future());
+    app.workers().submit([read] { (*read)(); });
+  }
   auto store = std::make_shared<settings::Store>(settings::Store::load(settings::settings_path()));
   settings::Settings current = store->get();
   settings::Hotkeys hotkeys = current.hotkeys;
@@ -63,11 +73,15 @@ expected<void, std::string> setup_app(framework::App& app, const std::optional<s
   // The web process, the overlay pages and the text engine start once the loop is at rest.
   warm_up_after_start(app, opens_image);
 
-  if (opens_image) {
-    // Read and decoded on a worker, so that the loop serves the editor's page meanwhile.
-    app.workers().submit([&app, path = *first_arg] {
-      if (auto opened = actions::open_image_path(app, path); !opened)
+  if (opening) {
+    // On a worker, so that the loop serves the editor's page meanwhile.
+    app.workers().submit([&app, opening] {
+      auto opened = opening->get();
+      if (!opened) {
         log::target("plavo_lib").error("{}", opened.error());
+      } else if (auto shown = actions::open_in_editor(app, std::move(*opened)); !shown) {
+        log::target("plavo_lib").error("{}", shown.error());
+      }
     });
   }
   return {};

@@ -1,5 +1,5 @@
 // Opened images: a PNG that shows its decoded pixels is kept byte for byte, anything else is
-// encoded once, and what the decoder refuses stays refused.
+// encoded once for its use, and what the decoder refuses stays refused.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -53,14 +53,18 @@ TEST(OpenEncoded, KeepsAPlainPngAndEncodesEverythingElseOnce) {
       {"gamma", with_chunk(plain, "gAMA", {0, 0, 0xB1, 0x8F}), false},
       {"JPEG", *encode_image(image, true), false},
   };
-  for (const Case& c : cases) {
-    auto opened = open_encoded(c.bytes);
-    ASSERT_TRUE(opened) << c.what;
-    const Image decoded = *decode_image(c.bytes);
-    EXPECT_EQ(opened->image->pixels, decoded->pixels) << c.what;
-    EXPECT_EQ(opened->png == c.bytes, c.kept) << c.what;
-    if (!c.kept) {
-      EXPECT_EQ(opened->png, *encode_image(decoded, false)) << c.what;
+  for (PngFor use : {PngFor::Saving, PngFor::Showing}) {
+    for (const Case& c : cases) {
+      auto opened = open_encoded(c.bytes, use);
+      ASSERT_TRUE(opened) << c.what;
+      const Image decoded = *decode_image(c.bytes);
+      EXPECT_EQ(opened->image->pixels, decoded->pixels) << c.what;
+      EXPECT_EQ(opened->png == c.bytes, c.kept) << c.what;
+      if (!c.kept) {
+        EXPECT_EQ(opened->png, use == PngFor::Showing ? *encode_shown_png(decoded) : *encode_image(decoded, false))
+            << c.what;
+        EXPECT_EQ((*decode_image(opened->png))->pixels, decoded->pixels) << c.what;
+      }
     }
   }
 }
@@ -80,7 +84,7 @@ TEST(OpenEncoded, RefusesWhatTheDecoderRefuses) {
       {"sides above the image limit", with_sides(plain, 70000, 70000)},
   };
   for (const auto& c : cases) {
-    auto opened = open_encoded(c.bytes);
+    auto opened = open_encoded(c.bytes, PngFor::Showing);
     ASSERT_FALSE(opened) << c.what;
     EXPECT_EQ(opened.error(), ImageError::Decoding) << c.what;
   }
