@@ -95,6 +95,7 @@ void set_first_frame(Window::Native& native, const FirstFrame& frame) {
   auto* data = const_cast<unsigned char*>(frame.pixels.get());
   native.first_frame = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, width * 4);
   native.first_frame_pixels = frame.pixels;
+  upload_memory_in_use();
   count_waiting(native, !gtk_widget_get_mapped(GTK_WIDGET(native.view)));
   if (native.content != nullptr) gtk_widget_queue_draw(native.content);
 }

@@ -223,10 +223,7 @@ WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig
   native->view = new_page_view(app);
   native->page = config.url;
   build_content(*native, config.paints_first_frame);
-  if (config.first_frame) {
-    upload_memory_in_use();
-    set_first_frame(*native, *config.first_frame);
-  }
+  if (config.first_frame) set_first_frame(*native, *config.first_frame);
 
   gtk_window_set_title(win, config.title.c_str());
   gtk_window_set_resizable(win, config.resizable);
@@ -278,12 +275,10 @@ void take_over_window(Window& window, const WindowConfig& config) {
   window.relabel(config.label);
   AppInternal::move_listeners(window.app(), before, config.label);
   gtk_window_set_title(win, config.title.c_str());
-  // Kept unrealized until now, the window is laid out at this size as a new one would be.
+  // Kept unrealized until now (unless it paints a first frame), the window is laid out at this
+  // size as a new one would be.
   apply_geometry(win, native.content, config);
-  if (config.first_frame) {
-    upload_memory_in_use();
-    set_first_frame(native, *config.first_frame);
-  }
+  if (config.first_frame) set_first_frame(native, *config.first_frame);
   gtk_widget_realize(native.window);
   apply_functions(native.window, config);
   if (native.page_loaded) {
