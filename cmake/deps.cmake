@@ -7,7 +7,7 @@ find_package(spdlog REQUIRED)
 find_package(ZXing QUIET)
 
 pkg_check_modules(PLAVO_PC REQUIRED IMPORTED_TARGET
-  gtk+-3.0 ayatana-appindicator3-0.1
+  gtk+-3.0 gmodule-2.0 ayatana-appindicator3-0.1
   xcb xcb-randr xcb-shm x11 libnotify
   spng libturbojpeg libwebp libwebpdemux libtiff-4 pixman-1 zlib libbrotlienc libbrotlidec)
 

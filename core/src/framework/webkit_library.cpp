@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <glib.h>
+#include <gmodule.h>
 
 #include <string>
 #include <string_view>
@@ -13,17 +14,34 @@
 namespace plavo_lib::framework {
 namespace {
 
+constexpr const char* kLibrary = "libwebkit2gtk-4.1.so.0";
+
+// Opened through GModule: libsoup's constructor opens a module itself, and it runs inside the
+// loader's lock. Loaded with a bare dlopen on a worker, that constructor would wait for GModule's
+// lock while the main thread, opening any module (GTK and GIO do), held it and waited for the
+// loader's: both threads stopped for good. GModule's lock taken first, the order is the same on
+// every thread. The module stays open; dlopen then only hands out its handle.
+void* open_library(std::string& why) {
+  if (g_module_open(kLibrary, G_MODULE_BIND_LOCAL) == nullptr) {
+    why = g_module_error();
+    return nullptr;
+  }
+  void* handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  if (handle == nullptr) {
+    const char* text = dlerror();
+    why = text != nullptr ? text : kLibrary;
+  }
+  return handle;
+}
+
 WebKitLibrary load_library() {
   WebKitLibrary lib;
   std::string why;
-  if (void* handle = dlopen("libwebkit2gtk-4.1.so.0", RTLD_NOW | RTLD_LOCAL); handle != nullptr) {
+  if (void* handle = open_library(why); handle != nullptr) {
     // libsoup's functions are found through the library that pulled it in.
 #define PLAVO_WEBKIT_LOOK_UP(name) look_up_symbol(handle, #name, lib.name, why);
     PLAVO_WEBKIT_FUNCTIONS(PLAVO_WEBKIT_LOOK_UP)
 #undef PLAVO_WEBKIT_LOOK_UP
-  } else {
-    const char* text = dlerror();
-    why = text != nullptr ? text : "libwebkit2gtk-4.1.so.0";
   }
   if (!why.empty()) {
     lib.error = "WebKitGTK konnte nicht geladen werden: " + why;
