@@ -15,6 +15,7 @@
 
 #include "actions/selection.h"
 #include "framework/app.h"
+#include "framework/web_engine.h"
 #include "lib/command_table.h"
 #include "lib/manifest.h"
 #include "settings/store.h"
@@ -100,6 +101,9 @@ double plain_window_ms() {
 }  // namespace
 
 int main() {
+  // The web processes start as the program's own do, and this process opens no EGL display.
+  framework::prepare_web_processes();
+  framework::keep_egl_out_of_this_process();
   framework::AppBuilder builder;
   builder.manage(std::make_shared<shots::Shots>()).manage(std::make_shared<actions::Session>());
   builder.manage(std::make_shared<settings::Store>("/nonexistent/plavo/settings.json", settings::Settings{}));

@@ -12,4 +12,8 @@ void load_web_engine();
 // blocks. Called before any other thread exists, since it changes the environment.
 void prepare_web_processes();
 
+// Leaves this process without EGL, which only the web process draws with. Called before any
+// other thread exists, since it changes the environment for a moment.
+void keep_egl_out_of_this_process();
+
 }  // namespace plavo_lib::framework

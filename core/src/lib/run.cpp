@@ -46,6 +46,7 @@ int run(int argc, char** argv) {
   bound_allocator();
   ocr::limit_engine_threads();
   framework::prepare_web_processes();
+  framework::keep_egl_out_of_this_process();
   log::init_stdout();
   std::optional<std::string> first_arg;
   if (argc > 1) first_arg = argv[1];

@@ -1,5 +1,6 @@
-// WebKitGTK and the libraries it pulls in stay out of the process until a page needs them, and
-// its processes start with the allocation settings the core gives them.
+// WebKitGTK and the libraries it pulls in stay out of the process until a page needs them, its
+// processes start with the allocation settings the core gives them, and only the web process
+// opens an EGL display.
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@ TEST(WebEngineLoad, TheLibraryComesWithTheFirstWindowAndServesItsPage) {
   // A tunable of the user's own stays beside the one the web process is given.
   setenv("GLIBC_TUNABLES", "glibc.malloc.arena_max=2", 1);
   plavo_lib::framework::prepare_web_processes();
+  plavo_lib::framework::keep_egl_out_of_this_process();
   plavo_test::PageHarness harness;
   EXPECT_FALSE(webkit_mapped()) << "an application without windows has loaded WebKitGTK";
   // Throws unless the page is served from plavo:// and reports "loaded" through ipc://.
@@ -45,6 +47,11 @@ TEST(WebEngineLoad, TheLibraryComesWithTheFirstWindowAndServesItsPage) {
   // the full value is read where WebKit took it from.
   EXPECT_TRUE(env.count("GLIBC_TUNABLES") && env.at("GLIBC_TUNABLES").starts_with("glibc.malloc.arena_max=2"));
   EXPECT_STREQ(getenv("GLIBC_TUNABLES"), "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1");
+  // Mesa's drivers (and the LLVM they link) would be about 50 MiB here; the web process, which
+  // cannot start without a display, still finds its EGL vendor.
+  EXPECT_FALSE(plavo_test::maps_name("libEGL_mesa")) << "the core opened an EGL display";
+  EXPECT_FALSE(env.count("__EGL_VENDOR_LIBRARY_FILENAMES"));
+  EXPECT_EQ(getenv("__EGL_VENDOR_LIBRARY_FILENAMES"), nullptr);
 }
 
 }  // namespace
