@@ -4,6 +4,8 @@
 
 #include "framework/native.h"
 
+#include <utility>
+
 namespace plavo_lib::framework {
 namespace {
 
@@ -48,10 +50,43 @@ gboolean release_view_draw(gpointer data) {
 // release looks again every few milliseconds, whenever the main loop has nothing else to do.
 gboolean on_view_draw(GtkWidget*, cairo_t*, gpointer data) {
   auto& native = *static_cast<Window::Native*>(data);
-  if (!native.view_draw_held) return FALSE;
+  if (!native.view_draw_held) {
+    native.view_draw_began = g_get_monotonic_time();
+    return FALSE;
+  }
   if (native.view_draw_release == 0)
     native.view_draw_release = g_timeout_add_full(G_PRIORITY_LOW, 4, release_view_draw, &native, nullptr);
   return TRUE;
+}
+
+// The view's first draw without a picture of the page waits for one, half a second at most; a
+// draw that came back sooner left the page's paint on the window. From then on the frame under
+// it is covered: drawn again under every update of the page, it cost an upload of the whole
+// frame to the X server each time, and its pixels and that upload's shared memory stayed taken.
+constexpr gint64 kPageWaitUs = 450'000;
+
+void let_frame_go(Window::Native& native) {
+  if (native.frame_release != 0) g_source_remove(native.frame_release);
+  native.frame_release = 0;
+  if (native.first_frame != nullptr) cairo_surface_destroy(native.first_frame);
+  native.first_frame = nullptr;
+  native.first_frame_pixels.reset();
+}
+
+gboolean on_view_drawn(GtkWidget*, cairo_t*, gpointer data) {
+  auto& native = *static_cast<Window::Native*>(data);
+  const gint64 began = std::exchange(native.view_draw_began, 0);
+  if (native.first_frame == nullptr || native.view_draw_held || began == 0 || native.frame_release != 0) return FALSE;
+  if (g_get_monotonic_time() - began >= kPageWaitUs) return FALSE;
+  native.frame_release = g_idle_add(
+      [](gpointer d) {
+        auto& n = *static_cast<Window::Native*>(d);
+        n.frame_release = 0;
+        let_frame_go(n);
+        return G_SOURCE_REMOVE;
+      },
+      &native);
+  return FALSE;
 }
 
 void on_view_map(GtkWidget*, gpointer data) {
@@ -85,6 +120,7 @@ void place_view(Window::Native& native) {
   gtk_overlay_add_overlay(GTK_OVERLAY(native.content), view);
   g_signal_connect(view, "map", G_CALLBACK(on_view_map), &native);
   g_signal_connect(view, "draw", G_CALLBACK(on_view_draw), &native);
+  g_signal_connect_after(view, "draw", G_CALLBACK(on_view_drawn), &native);
 }
 
 void set_first_frame(Window::Native& native, const FirstFrame& frame) {
@@ -105,9 +141,8 @@ void drop_first_frame(Window::Native& native) {
   native.view_draw_release = 0;
   native.view_draw_held = false;
   count_waiting(native, false);
-  if (native.first_frame != nullptr) cairo_surface_destroy(native.first_frame);
-  native.first_frame = nullptr;
-  native.first_frame_pixels.reset();
+  native.view_draw_began = 0;
+  let_frame_go(native);
 }
 
 }  // namespace plavo_lib::framework

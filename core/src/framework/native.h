@@ -26,13 +26,16 @@ struct Window::Native {
   WebKitWebView* view = nullptr;
   // The window's child: the view, or an overlay of the first frame's drawing area and the view.
   GtkWidget* content = nullptr;
-  // The frame drawn under the page; its pixels are kept with it.
+  // The frame drawn under the page until the page's own paint covers it; its pixels are kept
+  // with it.
   cairo_surface_t* first_frame = nullptr;
   std::shared_ptr<const std::uint8_t> first_frame_pixels;
   // Set when the view maps with a first frame: the view's own draw waits (first_frame.cpp).
   bool view_draw_held = false;
   gint64 view_held_since = 0;
   guint view_draw_release = 0;
+  gint64 view_draw_began = 0;  // when the view's own draw under way began
+  guint frame_release = 0;
   bool frame_waits_for_show = false;  // the frame is set and the view has not mapped since
   std::string page;          // the page of the embedded assets it shows, e.g. "index.html"
   bool page_loaded = false;  // the current document finished loading
