@@ -62,6 +62,7 @@ WebKitWebContext* web_context(App& app) {
     // Made with the first window: the start up to the tray icon loads neither the web engine's
     // context nor the GL display it opens.
     native.web_context = webkit().webkit_web_context_new();
+    load_web_process_module(app, native.web_context);
     register_schemes(app);
   }
   return native.web_context;
@@ -86,6 +87,7 @@ WindowResult<std::shared_ptr<Window>> App::build_window(WindowConfig config) {
   return call_on_main([&]() -> WindowResult<std::shared_ptr<Window>> {
     if (windows_.contains(config.label))
       return plavo_lib::unexpected("Fenster " + config.label + " existiert bereits");
+    page_window_built(*this);
     const auto kind = labels::label_kind(config.label);
     // A loaded page first; one still loading starts again under the new label.
     auto of_kind = [&](bool loaded) {
@@ -122,6 +124,7 @@ void App::when_idle(std::function<void(App&)> work, unsigned delay_ms) {
 void App::prepare_standby(std::string kind, WindowConfig config) {
   call_on_main([&] {
     config.visible = false;
+    page_window_built(*this);
     // A window that paints a first frame is given its geometry when taken over; realized now, its
     // X window and view are made while nothing waits for them.
     auto window = create_window(*this, config, config.paints_first_frame);

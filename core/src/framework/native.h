@@ -4,6 +4,8 @@
 
 #include <gtk/gtk.h>
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,6 +21,11 @@ struct App::Native {
   WebKitWebContext* web_context = nullptr;
   WebKitWebView* kept_view = nullptr;  // every page view relates to it and shares its process
   GMainLoop* loop = nullptr;
+  // A closed window left garbage in the web process, released once windows are at rest.
+  bool garbage_left = false;
+  std::uint64_t page_changes = 0;
+  // The web process's module is there and answered as asked (web_memory.cpp).
+  std::shared_ptr<bool> web_module_works = std::make_shared<bool>(true);
 };
 
 struct Window::Native {
@@ -58,6 +65,12 @@ void upload_memory_in_use();
 // system (main thread only).
 void release_upload_memory_later();
 
+// A window closed: what its page left in the web process is released once windows are at rest
+// (main thread only). A window built puts the release off.
+void collect_page_garbage_later(App& app);
+void page_window_built(App& app);
+// Points the web context at the web process's own module beside the program.
+void load_web_process_module(App& app, WebKitWebContext* context);
 // The application's web context, made on the first call (main thread only).
 WebKitWebContext* web_context(App& app);
 // A new web view in the process all pages share (main thread only).

@@ -12,6 +12,11 @@ namespace plavo_lib::framework {
 
 #define PLAVO_WEBKIT_FUNCTIONS(X)                                  \
   X(webkit_web_context_new)                                        \
+  X(webkit_web_context_set_web_extensions_directory)               \
+  X(webkit_user_message_new)                                       \
+  X(webkit_user_message_get_parameters)                            \
+  X(webkit_web_view_send_message_to_page)                          \
+  X(webkit_web_view_send_message_to_page_finish)                   \
   X(webkit_web_context_register_uri_scheme)                        \
   X(webkit_web_context_get_security_manager)                       \
   X(webkit_security_manager_register_uri_scheme_as_secure)         \

@@ -98,6 +98,7 @@ void on_destroy(GtkWidget*, gpointer data) {
   const bool drew_frames = self->native().content != GTK_WIDGET(self->native().view);
   drop_first_frame(self->native());
   if (drew_frames) release_upload_memory_later();
+  collect_page_garbage_later(self->app());
   stop_focus_watch(self->native());
   if (self->native().leave_source != 0) g_source_remove(self->native().leave_source);
   self->native().leave_source = 0;

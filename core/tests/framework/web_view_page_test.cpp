@@ -1,5 +1,6 @@
 // How the framework hosts its pages in WebKitGTK on the virtual display: standby windows taken
-// over, no browser menu, no reload, and pages that survive their web process.
+// over, no browser menu, no reload, pages that survive their web process, and what closed pages
+// left released in it.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,6 +13,7 @@
 
 #include "framework/app.h"
 #include "framework/web_processes.h"
+#include "output/log_capture.h"
 #include "support/test_app.h"
 #include "support/x11_props.h"
 
@@ -190,6 +192,29 @@ TEST_F(WebViewPage, AllPagesShareOneWebProcessThatIsStartedAgainWhenKilled) {
   auto after = plavo_test::web_processes();
   ASSERT_EQ(after.size(), 1u);
   EXPECT_NE(after, before);
+}
+
+TEST_F(WebViewPage, WhatAClosedWindowLeftIsReleasedInTheWebProcessOnceWindowsRest) {
+  LogCapture log;
+  struct DebugRecords {
+    spdlog::logger& target = plavo_lib::log::target("plavo_lib::framework");
+    spdlog::level::level_enum was = target.level();
+    DebugRecords() { target.set_level(spdlog::level::debug); }
+    ~DebugRecords() { target.set_level(was); }
+  } debug;
+  auto released = [&] {
+    for (const auto& r : log.records())
+      if (r.rfind("plavo_lib::framework|debug|Webprozess hat Speicher freigegeben", 0) == 0) return true;
+    return false;
+  };
+  harness.open("settings");
+  harness.open("pin-1");
+  pump_for(300ms);
+  EXPECT_FALSE(released()) << "nothing to release while no window closed";
+  ASSERT_TRUE(app.get_window("pin-1")->destroy());
+  // The web process's module answers only once WebKit's release has run there.
+  EXPECT_TRUE(pump_until(released, 10s)) << "no release reported";
+  EXPECT_EQ(harness.run_case("settings", "where")["label"], "settings");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ fail() { echo "FAIL: $*" >&2; [ -f "$root/out.log" ] && cat "$root/out.log" >&2;
 prefix="$root/prefix with space"
 cmake --install "$build" --prefix "$prefix" >"$root/install.log" 2>&1 || { cat "$root/install.log"; fail "install"; }
 [ -x "$prefix/bin/plavo" ] || fail "no bin/plavo"
+[ -f "$prefix/lib/plavo/web-extensions/libplavo_web_memory.so" ] || fail "no web process module"
 [ -f "$prefix/share/icons/hicolor/256x256/apps/de.plavo.Plavo.png" ] || fail "no icon"
 entry="$prefix/share/applications/de.plavo.Plavo.desktop"
 [ -f "$entry" ] || fail "no desktop entry"
@@ -35,5 +36,6 @@ done
 xdotool search --name '^Willkommen bei Plavo$' >/dev/null 2>&1 || fail "no welcome window"
 [ "$(readlink "/proc/$pid/exe")" = "$prefix/bin/plavo" ] || fail "runs $(readlink "/proc/$pid/exe")"
 [ -f "$root/state/de.plavo.Plavo/logs/plavo.log" ] || fail "no log file"
+! grep -q 'Speicherfreigabe im Webprozess nicht verfügbar' "$root/state/de.plavo.Plavo/logs/plavo.log" || fail "web process module not found"
 grep -q '"welcomeShown": true' "$root/config/de.plavo.Plavo/settings.json" || fail "settings not saved"
 echo "installed program runs from $prefix/bin/plavo"
