@@ -76,7 +76,8 @@ void let_frame_go(Window::Native& native) {
 gboolean on_view_drawn(GtkWidget*, cairo_t*, gpointer data) {
   auto& native = *static_cast<Window::Native*>(data);
   const gint64 began = std::exchange(native.view_draw_began, 0);
-  if (native.first_frame == nullptr || native.view_draw_held || began == 0 || native.frame_release != 0) return FALSE;
+  // A held draw stops the signal before this handler, so it leaves no start time here.
+  if (native.first_frame == nullptr || began == 0 || native.frame_release != 0) return FALSE;
   if (g_get_monotonic_time() - began >= kPageWaitUs) return FALSE;
   native.frame_release = g_idle_add(
       [](gpointer d) {
