@@ -1,11 +1,14 @@
 // The frozen display with its shade, guides, labels and magnifier, and the pointer rules that
 // turn a drag or a click into a selection.
 import { useLayoutEffect, useRef, useState, type PointerEvent } from "react";
+import { backdrop_drawn_by_window, set_backdrop_marks } from "../framework";
 import type { OverlayInfo, Selection } from "../shell";
+import { after_paint, backdrop_marks, patch_boxes, type PatchBox } from "./backdrop_marks";
 import {
   drag_rect,
   guides_shown,
   in_view,
+  loupe_position,
   release_selection,
   shade_path,
   size_label,
@@ -31,13 +34,12 @@ function position(event: PointerEvent): Point {
 export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
   const [pointer, setPointer] = useState<Point | null>(null);
   const [dragStart, setDragStart] = useState<Point | null>(null);
-  // The decoded image element itself is shown: another element with its address would load and
-  // decode the frame once more before the first paint.
-  const frozen = useRef<HTMLDivElement>(null);
-  useLayoutEffect(() => {
-    image.className = "frozen-image";
-    frozen.current?.replaceChildren(image);
-  }, [image]);
+  // In the program the window draws the frozen display, its shade, the outline and the guides
+  // from the marks below; the page draws only patches around its labels and magnifier, each the
+  // whole view's drawing seen through the patch, and the window shows the page there alone. So
+  // a motion repaints a few small boxes of the page, where the shade over the whole view made the
+  // web engine repaint all of it.
+  const [drawnByWindow] = useState(backdrop_drawn_by_window);
 
   const { mode, windows, display } = info;
   const view = { width: display.frame.width, height: display.frame.height };
@@ -67,10 +69,42 @@ export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
     if (!dragStart) setPointer(null);
   };
   const shown = in_view(view, pointer) ? pointer : null;
+  const guides = shown && guides_shown(mode, shown, drag) ? shown : null;
 
   const sizeLabel = drag && size_label(drag);
   const windowLabel = !drag && hovered ? window_label(hovered) : null;
   const label = sizeLabel ?? windowLabel;
+  const patches = patch_boxes(label, shown && mode !== "window" ? loupe_position(shown, view) : null);
+
+  // Told once this drawing is painted, so the window shows the patches with their new pixels.
+  const marks = JSON.stringify(backdrop_marks(mode, highlight, guides, patches));
+  useLayoutEffect(() => {
+    if (drawnByWindow) after_paint(() => set_backdrop_marks(JSON.parse(marks)));
+  }, [drawnByWindow, marks]);
+
+  const layer = (
+    <>
+      {!drawnByWindow && <FrozenImage image={image} />}
+      <svg className="shade" width={view.width} height={view.height}>
+        <path fillRule="evenodd" d={shade_path(view, highlight)} />
+        {highlight && (
+          <rect className="outline" x={highlight.x} y={highlight.y} width={highlight.width} height={highlight.height} />
+        )}
+      </svg>
+      {guides && (
+        <>
+          <div className="guide horizontal" style={{ top: guides.y }} />
+          <div className="guide vertical" style={{ left: guides.x }} />
+        </>
+      )}
+      {label && (
+        <div className="selection-size" style={{ left: label.at.x, top: label.at.y }}>
+          {label.text}
+        </div>
+      )}
+      {shown && mode !== "window" && <Loupe image={image} pointer={shown} scale={display.scale} view={view} />}
+    </>
+  );
 
   return (
     <div
@@ -83,25 +117,41 @@ export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
       onPointerUp={release}
       onPointerLeave={leave}
     >
-      <div className="frozen" ref={frozen} />
-      <svg className="shade" width={view.width} height={view.height}>
-        <path fillRule="evenodd" d={shade_path(view, highlight)} />
-        {highlight && (
-          <rect className="outline" x={highlight.x} y={highlight.y} width={highlight.width} height={highlight.height} />
-        )}
-      </svg>
-      {shown && guides_shown(mode, shown, drag) && (
-        <>
-          <div className="guide horizontal" style={{ top: shown.y }} />
-          <div className="guide vertical" style={{ left: shown.x }} />
-        </>
-      )}
-      {label && (
-        <div className="selection-size" style={{ left: label.at.x, top: label.at.y }}>
-          {label.text}
-        </div>
-      )}
-      {shown && mode !== "window" && <Loupe image={image} pointer={shown} scale={display.scale} view={view} />}
+      {drawnByWindow
+        ? patches.map((box, i) => (
+            <div key={i} className="patch" style={{ left: box.x, top: box.y, width: box.width, height: box.height }}>
+              <PatchImage image={image} box={box} scale={display.scale} />
+              <div className="patch-view" style={{ left: -box.x, top: -box.y, width: view.width, height: view.height }}>
+                {layer}
+              </div>
+            </div>
+          ))
+        : layer}
     </div>
   );
+}
+
+// The decoded image element itself is shown: another element with its address would load and
+// decode the frame once more before the first paint.
+function FrozenImage({ image }: { image: HTMLImageElement }) {
+  const frozen = useRef<HTMLDivElement>(null);
+  useLayoutEffect(() => {
+    image.className = "frozen-image";
+    frozen.current?.replaceChildren(image);
+  }, [image]);
+  return <div className="frozen" ref={frozen} />;
+}
+
+// The frozen display's pixels under a patch, one image pixel on each device pixel.
+function PatchImage({ image, box, scale }: { image: HTMLImageElement; box: PatchBox; scale: number }) {
+  const canvas = useRef<HTMLCanvasElement>(null);
+  const [x, y, width, height] = [box.x * scale, box.y * scale, box.width * scale, box.height * scale];
+  useLayoutEffect(() => {
+    const context = canvas.current?.getContext("2d");
+    if (!context) return;
+    context.imageSmoothingEnabled = false;
+    context.clearRect(0, 0, width, height);
+    context.drawImage(image, x, y, width, height, 0, 0, width, height);
+  }, [image, x, y, width, height]);
+  return <canvas ref={canvas} className="patch-image" width={width} height={height} />;
 }

@@ -283,3 +283,65 @@ test("without a selection, or with an image that does not decode, the window is 
     await overlay.page.close();
   }
 });
+
+// In the program the window draws the frozen display, shade, outline and guides from the marks
+// the page posts; a stand-in handler records them here.
+test("where the window draws the backdrop, the page posts its marks and draws only labels and magnifier", async () => {
+  const windows: WindowEntry[] = [{ id: 12, frame: { x: 100, y: 40, width: 250, height: 200 }, app: "Terminal", title: "" }];
+  const marks_of = async (mode: SelectionMode) => {
+    const page = await session.newPage();
+    await page.addInitScript(() => {
+      const posted: unknown[] = [];
+      (window as unknown as { __posted: unknown[] }).__posted = posted;
+      (window as unknown as { webkit: object }).webkit = {
+        messageHandlers: { plavoBackdrop: { postMessage: (m: string) => posted.push(JSON.parse(m)) } },
+      };
+    });
+    await page.setViewportSize(VIEW);
+    const fake = new FakeCoreForChromium();
+    fake.core
+      .on("overlay_info", () => overlay_info(mode, 1, windows))
+      .on("shot_png", () => WHITE)
+      .on("overlay_ready", () => null)
+      .on("overlay_finish", () => null);
+    await fake.attach(page, session.baseUrl, "overlay-1");
+    await page.goto(`${session.baseUrl}/index.html`);
+    await expect.poll(() => fake.core.requests.map((r) => r.command)).toContain("overlay_ready");
+    const last = () => page.evaluate(() => (window as unknown as { __posted: unknown[] }).__posted.at(-1));
+    return { page, last };
+  };
+  const AREA = { fill: null, stroke: "#ffffffff", width: 1, dashes: [4, 3] };
+  const WINDOW = { fill: "#3a86ff2e", stroke: "#3a86ffff", width: 3, dashes: [] };
+
+  const area = await marks_of("area");
+  // Posted before the core was told the page is ready.
+  expect(await area.last()).toEqual({
+    label: "overlay-1",
+    highlight: null,
+    outline: AREA,
+    guides: null,
+    guide: "#ffffff8c",
+    patches: [],
+  });
+  await area.page.mouse.move(30, 40);
+  await expect.poll(area.last).toMatchObject({ highlight: null, guides: { x: 30, y: 40 } });
+  await area.page.mouse.down();
+  await area.page.mouse.move(130, 90, { steps: 2 });
+  await expect.poll(area.last).toMatchObject({ highlight: { x: 30, y: 40, width: 100, height: 50 }, guides: null });
+  expect(
+    await area.page.evaluate(() => ({
+      drawn: document.querySelectorAll(".overlay > :not(.patch), .frozen-image").length,
+      label: document.querySelector(".selection-size")?.textContent,
+      // Each patch shows the whole drawing through it, both around the label and the magnifier.
+      patches: [...document.querySelectorAll(".patch")].map((p) => p.querySelectorAll(".selection-size, .loupe").length),
+    })),
+  ).toEqual({ drawn: 0, label: "100 \u00d7 50", patches: [2, 2] });
+  await area.page.close();
+
+  const picking = await marks_of("window");
+  await picking.page.mouse.move(200, 100);
+  await expect.poll(picking.last).toMatchObject({ highlight: windows[0].frame, outline: WINDOW, guides: null });
+  await picking.page.mouse.move(20, 280);
+  await expect.poll(picking.last).toMatchObject({ highlight: null });
+  await picking.page.close();
+});

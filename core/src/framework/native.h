@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/app.h"
+#include "framework/backdrop_marks.h"
 #include "framework/webkit_library.h"
 #include "framework/window.h"
 
@@ -28,22 +29,32 @@ struct App::Native {
   std::shared_ptr<bool> web_module_works = std::make_shared<bool>(true);
 };
 
+// A backdrop's two pictures: cairo surfaces over the given pixels until copies in the X server
+// take their place after the first draw.
+struct BackdropPictures {
+  cairo_surface_t* shaded = nullptr;
+  cairo_surface_t* clear = nullptr;
+  std::shared_ptr<const std::uint8_t> shaded_pixels, clear_pixels;
+  bool on_server = false;
+  guint upload = 0;
+};
+
 struct Window::Native {
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
-  // The window's child: the view, or an overlay of the first frame's drawing area and the view.
+  // The window's child: the view, or an overlay of the backdrop's drawing area and the view.
   GtkWidget* content = nullptr;
-  // The frame drawn under the page until the page's own paint covers it; its pixels are kept
-  // with it.
-  cairo_surface_t* first_frame = nullptr;
-  std::shared_ptr<const std::uint8_t> first_frame_pixels;
-  // Set when the view maps with a first frame: the view's own draw waits (first_frame.cpp).
+  GtkWidget* backdrop_area = nullptr;
+  // The backdrop drawn under the page for the window's life, and what the page asked to draw
+  // over it (backdrop.cpp).
+  BackdropPictures backdrop;
+  BackdropMarks marks;
+  bool marks_received = false;  // the page said what it draws, and where
+  // Set when the view maps with a backdrop: the view's own draw waits.
   bool view_draw_held = false;
   gint64 view_held_since = 0;
   guint view_draw_release = 0;
-  gint64 view_draw_began = 0;  // when the view's own draw under way began
-  guint frame_release = 0;
-  bool frame_waits_for_show = false;  // the frame is set and the view has not mapped since
+  bool backdrop_waits_for_show = false;  // the backdrop is set and the view has not mapped since
   std::string page;          // the page of the embedded assets it shows, e.g. "index.html"
   bool page_loaded = false;  // the current document finished loading
   // File drops: paths of the drag in progress and what the data request is for.
@@ -91,13 +102,19 @@ void connect_focus(Window& window);
 // Stops looking for a grab's end; called when the window goes.
 void stop_focus_watch(Window::Native& native);
 // Makes the window's child around its view: the view itself, or, for a window that paints a
-// first frame, an overlay of a drawing area and the view.
-void build_content(Window::Native& native, bool paints_first_frame);
-// Puts a new view into the content built for it (the view of a window that paints a first frame).
+// backdrop, an overlay of a drawing area and the view.
+void build_content(Window::Native& native, bool paints_backdrop);
+// Puts a new view into the content built for it (the view of a window that paints a backdrop).
 void place_view(Window::Native& native);
-// The frame drawn under the page from now on; drop_first_frame lets it go.
-void set_first_frame(Window::Native& native, const FirstFrame& frame);
-void drop_first_frame(Window::Native& native);
+// The backdrop drawn under the page from now on, with no marks; drop_backdrop lets it go.
+void set_backdrop(Window::Native& native, const Backdrop& backdrop);
+void drop_backdrop(Window::Native& native);
+// Copies the backdrop's pictures to the X server and lets their memory go (after a first draw).
+void keep_backdrop_on_server(Window::Native& native);
+// What the page asks to draw over the backdrop from now on; repaints where it changed.
+void set_backdrop_marks(Window::Native& native, const BackdropMarks& marks);
+// Takes the pages' backdrop messages posted to `content` (window.webkit.messageHandlers.plavoBackdrop).
+void receive_backdrop_marks(App& app, WebKitUserContentManager* content);
 // Emits plavo://drag-* events for files dragged onto the window's web view.
 void connect_file_drops(Window& window);
 // The built-in plug-ins "app", "event" and "window".

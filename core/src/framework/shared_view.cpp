@@ -52,6 +52,7 @@ WebKitWebView* make_kept_view(App& app) {
     wk.webkit_user_content_manager_add_script(content, script);
     wk.webkit_user_script_unref(script);
   }
+  receive_backdrop_marks(app, content);
   auto* view = static_cast<WebKitWebView*>(g_object_new(wk.webkit_web_view_get_type(), "web-context",
                                                         web_context(app), "user-content-manager", content, nullptr));
   g_object_unref(content);

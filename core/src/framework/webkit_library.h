@@ -23,6 +23,10 @@ namespace plavo_lib::framework {
   X(webkit_security_manager_register_uri_scheme_as_cors_enabled)   \
   X(webkit_user_content_manager_new)                               \
   X(webkit_user_content_manager_add_script)                        \
+  X(webkit_user_content_manager_register_script_message_handler)   \
+  X(webkit_javascript_result_get_js_value)                         \
+  X(jsc_value_is_string)                                           \
+  X(jsc_value_to_string)                                           \
   X(webkit_user_script_new)                                        \
   X(webkit_user_script_unref)                                      \
   X(webkit_web_view_get_type)                                      \

@@ -29,13 +29,17 @@ struct PhysicalPosition {
   std::int32_t x = 0, y = 0;
 };
 
-// What a window's page paints first, known before the page has painted it: cairo's ARGB32 pixels
+// A picture a window draws natively under its transparent web view for as long as it lives, so
+// that showing the window does not wait for the web engine's first paint: once under a shade, and
+// once clear for the area the page asks to leave clear. What follows the pointer over it (that
+// area, its outline, guide lines) the page describes to the window, which draws it too: a motion
+// then repaints the strips it changed, not a picture of the whole page. cairo's ARGB32 pixels
 // (premultiplied words in the machine's byte order, rows of width * 4 bytes), in device pixels
-// of the window. The window draws it natively under its web view, so that showing the window
-// does not wait for the web engine's first paint.
-struct FirstFrame {
+// of the window.
+struct Backdrop {
   std::uint32_t width = 0, height = 0;
-  std::shared_ptr<const std::uint8_t> pixels;
+  std::shared_ptr<const std::uint8_t> shaded;
+  std::shared_ptr<const std::uint8_t> clear;
 };
 
 // How a window is built; the defaults are a normal decorated, opaque, resizable window.
@@ -56,9 +60,9 @@ struct WindowConfig {
   bool maximizable = true;
   bool shadow = true;  // X11 without a compositor draws no shadows either way
   bool visible = true;
-  // Built to draw a first frame under its page (a standby window gets its frame when taken over).
-  bool paints_first_frame = false;
-  std::optional<FirstFrame> first_frame;
+  // Built to draw a backdrop under its page (a standby window gets its backdrop when taken over).
+  bool paints_backdrop = false;
+  std::optional<Backdrop> backdrop;
 };
 
 // A failed window operation: the framework's text.

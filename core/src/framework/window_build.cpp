@@ -96,7 +96,7 @@ void on_destroy(GtkWidget*, gpointer data) {
   if (!self->alive()) return;
   self->mark_destroyed();
   const bool drew_frames = self->native().content != GTK_WIDGET(self->native().view);
-  drop_first_frame(self->native());
+  drop_backdrop(self->native());
   if (drew_frames) release_upload_memory_later();
   collect_page_garbage_later(self->app());
   stop_focus_watch(self->native());
@@ -223,8 +223,8 @@ WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig
   native->window = widget;
   native->view = new_page_view(app);
   native->page = config.url;
-  build_content(*native, config.paints_first_frame);
-  if (config.first_frame) set_first_frame(*native, *config.first_frame);
+  build_content(*native, config.paints_backdrop);
+  if (config.backdrop) set_backdrop(*native, *config.backdrop);
 
   gtk_window_set_title(win, config.title.c_str());
   gtk_window_set_resizable(win, config.resizable);
@@ -240,10 +240,10 @@ WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig
   gtk_window_set_keep_above(win, config.always_on_top);
   gtk_window_set_skip_taskbar_hint(win, config.skip_taskbar);
   if (config.transparent) {
-    // A window that paints a first frame keeps the screen's opaque visual: the frame lies under its
+    // A window that paints a backdrop keeps the screen's opaque visual: the backdrop lies under its
     // transparent page. Without a compositing manager the X server composites an RGBA window on
     // every update and copies the screen under it when it maps.
-    if (!config.paints_first_frame) use_rgba_visual(widget, config.label);
+    if (!config.paints_backdrop) use_rgba_visual(widget, config.label);
     gtk_widget_set_app_paintable(widget, TRUE);
     GdkRGBA clear{0, 0, 0, 0};
     wk.webkit_web_view_set_background_color(native->view, &clear);
@@ -276,10 +276,10 @@ void take_over_window(Window& window, const WindowConfig& config) {
   window.relabel(config.label);
   AppInternal::move_listeners(window.app(), before, config.label);
   gtk_window_set_title(win, config.title.c_str());
-  // Kept unrealized until now (unless it paints a first frame), the window is laid out at this
+  // Kept unrealized until now (unless it paints a backdrop), the window is laid out at this
   // size as a new one would be.
   apply_geometry(win, native.content, config);
-  if (config.first_frame) set_first_frame(native, *config.first_frame);
+  if (config.backdrop) set_backdrop(native, *config.backdrop);
   gtk_widget_realize(native.window);
   apply_functions(native.window, config);
   if (native.page_loaded) {

@@ -69,7 +69,7 @@ framework::WindowConfig window_config(std::string_view label, const Rect& rect) 
     c.resizable = false;
     c.shadow = false;
     c.visible = false;
-    c.paints_first_frame = true;
+    c.paints_backdrop = true;
   } else if (labels::is_pin(label)) {
     c = popup(c.label, "Pin");
     c.size = {rect.width, rect.height};
@@ -138,10 +138,10 @@ std::int32_t to_physical(double logical, double scale) {
 }
 
 WindowResult<std::shared_ptr<Window>> open_overlay(App& app, std::uint32_t display_id, const Rect& display,
-                                                    double scale, std::optional<framework::FirstFrame> frozen) {
+                                                    double scale, std::optional<framework::Backdrop> frozen) {
   auto config = window_config(labels::overlay_label(display_id), display);
   // Set while the window is built, so that it is there before the page can report ready.
-  config.first_frame = std::move(frozen);
+  config.backdrop = std::move(frozen);
   auto window = app.build_window(std::move(config));
   if (!window) return window;
   auto& w = **window;

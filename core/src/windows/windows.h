@@ -29,10 +29,10 @@ WindowResult<> show_welcome(App& app);
 WindowResult<> show_thumbnail(App& app, const Rect& display, double aspect);
 // The opacity of the black shade the overlay page lays over its frozen display (#00000047).
 constexpr std::uint8_t kOverlayShadeAlpha = 0x47;
-// `frozen`, when given, is drawn under the page from the first moment the window shows: the
-// display's frozen image under the page's shade (capture::shaded_argb32), in physical pixels.
+// `frozen`, when given, is drawn under the page for the window's life: the display's frozen image
+// under the overlay's shade and without it (capture::shaded_argb32), in physical pixels.
 WindowResult<std::shared_ptr<Window>> open_overlay(App& app, std::uint32_t display_id, const Rect& display,
-                                                    double scale, std::optional<framework::FirstFrame> frozen = {});
+                                                    double scale, std::optional<framework::Backdrop> frozen = {});
 WindowResult<> open_pin(App& app, std::uint32_t shot_id, const Rect& rect);
 WindowResult<> show_and_focus(Window& window);
 void hide_for_capture(App& app);

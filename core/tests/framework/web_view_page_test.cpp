@@ -141,8 +141,8 @@ TEST_F(WebViewPage, AWindowThatDrewAFrameLeavesNoUploadMemoryBehindOnceItIsGone)
   config.decorations = false;
   config.resizable = false;
   config.size = plavo_lib::framework::LogicalSize{width, height};
-  config.paints_first_frame = true;
-  config.first_frame = plavo_lib::framework::FirstFrame{width, height, {pixels, pixels->data()}};
+  config.paints_backdrop = true;
+  config.backdrop = plavo_lib::framework::Backdrop{width, height, {pixels, pixels->data()}, {pixels, pixels->data()}};
   auto window = app.build_window(config);
   ASSERT_TRUE(window);
   ASSERT_TRUE(pump_until([&] { return plavo_test::x_geometry((*window)->x11_id()).value_or(plavo_test::XGeometry{}).viewable; }));

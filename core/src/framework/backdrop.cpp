@@ -1,0 +1,304 @@
+// A window's backdrop drawn natively: a drawing area under the transparent web view paints the
+// frozen picture under its shade, the clear area and outline the page asks for, and the page's
+// guide lines. A pointer motion then repaints the strips that changed, where a page drawing the
+// same over the whole view made the web engine repaint all of it. The view's first draw after it
+// maps waits until the backdrop is out.
+
+#include <cmath>
+#include <utility>
+
+#include "base/log.h"
+#include "framework/native.h"
+
+namespace plavo_lib::framework {
+namespace {
+
+void set_colour(cairo_t* cr, Rgba c) { cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0); }
+
+// A picture in device pixels, one of them per pixel of the window's surface.
+void paint_picture(cairo_t* cr, cairo_surface_t* picture, double scale) {
+  cairo_save(cr);
+  cairo_scale(cr, 1 / scale, 1 / scale);
+  cairo_set_source_surface(cr, picture, 0, 0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+// A box of the page's 1 px wide lines, on whole device pixels as the web engine lays it out.
+void snapped_box(cairo_t* cr, double x, double y, double width, double height, double scale) {
+  const double left = std::round(x * scale), top = std::round(y * scale);
+  const double right = std::round((x + width) * scale), bottom = std::round((y + height) * scale);
+  cairo_rectangle(cr, left / scale, top / scale, (right - left) / scale, (bottom - top) / scale);
+}
+
+bool has_area(const std::optional<MarkRect>& r) { return r && r->width > 0 && r->height > 0; }
+
+void draw_marks(cairo_t* cr, const Window::Native& native, double width, double height, double scale) {
+  const BackdropMarks& marks = native.marks;
+  if (has_area(marks.highlight)) {
+    const MarkRect& h = *marks.highlight;
+    cairo_save(cr);
+    cairo_rectangle(cr, h.x, h.y, h.width, h.height);
+    cairo_clip(cr);
+    paint_picture(cr, native.backdrop.clear, scale);
+    cairo_restore(cr);
+    const Outline& o = marks.outline;
+    cairo_rectangle(cr, h.x, h.y, h.width, h.height);
+    if (o.fill) {
+      set_colour(cr, *o.fill);
+      cairo_fill_preserve(cr);
+    }
+    if (o.width > 0) {
+      set_colour(cr, o.stroke);
+      cairo_set_line_width(cr, o.width);
+      cairo_set_dash(cr, o.dashes.data(), static_cast<int>(o.dashes.size()), 0);
+      cairo_stroke(cr);
+    }
+    cairo_new_path(cr);
+  }
+  if (marks.guides) {
+    // Each line on its own, so where they cross both are laid on, as the page lays them.
+    set_colour(cr, marks.guide_colour);
+    snapped_box(cr, 0, marks.guides->y, width, 1, scale);
+    cairo_fill(cr);
+    snapped_box(cr, marks.guides->x, 0, 1, height, scale);
+    cairo_fill(cr);
+  }
+}
+
+void draw_backdrop(GtkWidget* widget, cairo_t* cr, Window::Native& native) {
+  if (native.backdrop.shaded == nullptr) return;
+  const double scale = gtk_widget_get_scale_factor(widget);
+  paint_picture(cr, native.backdrop.shaded, scale);
+  draw_marks(cr, native, gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget), scale);
+  if (!native.backdrop.on_server && native.backdrop.upload == 0)
+    native.backdrop.upload = g_idle_add_full(G_PRIORITY_LOW, [](gpointer d) {
+      auto& n = *static_cast<Window::Native*>(d);
+      n.backdrop.upload = 0;
+      keep_backdrop_on_server(n);
+      return G_SOURCE_REMOVE;
+    }, &native, nullptr);
+}
+
+// Windows given a backdrop whose view has not mapped yet. A shown view's first draw blocks the
+// main loop until the web process has repainted its page, and another overlay's call that would
+// show it waits behind that; so views keep their first draw until every such window is shown, or
+// for a while at most when one never is.
+int backdrops_waiting_for_show = 0;
+constexpr gint64 kLongestHoldUs = 250'000;
+
+void count_waiting(Window::Native& native, bool waiting) {
+  if (native.backdrop_waits_for_show == waiting) return;
+  native.backdrop_waits_for_show = waiting;
+  backdrops_waiting_for_show += waiting ? 1 : -1;
+}
+
+gboolean release_view_draw(gpointer data) {
+  auto& native = *static_cast<Window::Native*>(data);
+  if (backdrops_waiting_for_show > 0 && g_get_monotonic_time() - native.view_held_since < kLongestHoldUs)
+    return G_SOURCE_CONTINUE;
+  native.view_draw_release = 0;
+  native.view_draw_held = false;
+  gtk_widget_queue_draw(GTK_WIDGET(native.view));
+  return G_SOURCE_REMOVE;
+}
+
+// The view's draw paints the backdrop first. Held, the view's own paint is left out, and the
+// backdrop is what the window shows; the release looks again every few milliseconds, whenever the
+// main loop has nothing else to do. Otherwise the view paints into a group over the backdrop: it
+// copies its picture of the page, clear pixels too, and it is its own window, so the backdrop can
+// only be drawn here.
+gboolean on_view_draw(GtkWidget* view, cairo_t* cr, gpointer data) {
+  auto& native = *static_cast<Window::Native*>(data);
+  draw_backdrop(view, cr, native);
+  if (native.view_draw_held) {
+    if (native.view_draw_release == 0)
+      native.view_draw_release = g_timeout_add_full(G_PRIORITY_LOW, 4, release_view_draw, &native, nullptr);
+    return TRUE;
+  }
+  // Once the page has said where it draws, the rest of its picture is left out: the web engine
+  // leaves what moved away in it, where the page has nothing now.
+  if (native.marks_received) {
+    if (native.marks.patches.empty()) return TRUE;
+    for (const MarkRect& p : native.marks.patches) cairo_rectangle(cr, p.x, p.y, p.width, p.height);
+    cairo_clip(cr);
+  }
+  cairo_push_group(cr);
+  GTK_WIDGET_GET_CLASS(view)->draw(view, cr);
+  cairo_pop_group_to_source(cr);
+  cairo_paint(cr);
+  return TRUE;
+}
+
+void on_view_map(GtkWidget*, gpointer data) {
+  auto& native = *static_cast<Window::Native*>(data);
+  if (native.backdrop.shaded == nullptr) return;
+  native.view_draw_held = true;
+  native.view_held_since = g_get_monotonic_time();
+  count_waiting(native, false);
+}
+
+void free_pictures(BackdropPictures& b) {
+  if (b.upload != 0) g_source_remove(b.upload);
+  b.upload = 0;
+  for (cairo_surface_t** s : {&b.shaded, &b.clear}) {
+    if (*s != nullptr) cairo_surface_destroy(*s);
+    *s = nullptr;
+  }
+  b.shaded_pixels.reset();
+  b.clear_pixels.reset();
+  b.on_server = false;
+}
+
+cairo_surface_t* picture_of(const std::shared_ptr<const std::uint8_t>& pixels, int width, int height) {
+  // Only read: cairo takes the pixels as a source.
+  auto* data = const_cast<unsigned char*>(pixels.get());
+  return cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, width * 4);
+}
+
+// Whole device pixels around a box in the widget's logical units, and `margin` more.
+cairo_rectangle_int_t around(double x, double y, double width, double height, double margin) {
+  const int left = static_cast<int>(std::floor(x - margin)), top = static_cast<int>(std::floor(y - margin));
+  const int right = static_cast<int>(std::ceil(x + width + margin));
+  const int bottom = static_cast<int>(std::ceil(y + height + margin));
+  return {left, top, right - left, bottom - top};
+}
+
+// Where the marks `a` and `b` differ in what they draw: where the clear area differs, the
+// outlines of both (a changed size moves the dashes all along), the guides of both.
+cairo_region_t* changed_between(const BackdropMarks& a, const BackdropMarks& b, double width, double height) {
+  cairo_region_t* changed = cairo_region_create();
+  cairo_region_t* clear_a = cairo_region_create();
+  for (const BackdropMarks* m : {&a, &b}) {
+    cairo_region_t* clear = cairo_region_create();
+    if (has_area(m->highlight)) {
+      const MarkRect& h = *m->highlight;
+      const auto box = around(h.x, h.y, h.width, h.height, 0);
+      cairo_region_union_rectangle(clear, &box);
+      const double edge = m->outline.width / 2 + 1;
+      for (const cairo_rectangle_int_t& band :
+           {around(h.x, h.y, h.width, 0, edge), around(h.x, h.y + h.height, h.width, 0, edge),
+            around(h.x, h.y, 0, h.height, edge), around(h.x + h.width, h.y, 0, h.height, edge)})
+        cairo_region_union_rectangle(changed, &band);
+      // Where the clear area is filled, a new fill colour changes all of it.
+      if (m->outline.fill && a.outline.fill != b.outline.fill) cairo_region_union_rectangle(changed, &box);
+    }
+    for (const MarkRect& p : m->patches) {
+      const auto box = around(p.x, p.y, p.width, p.height, 0);
+      cairo_region_union_rectangle(changed, &box);
+    }
+    if (m->guides) {
+      const auto across = around(0, m->guides->y, width, 1, 1), down = around(m->guides->x, 0, 1, height, 1);
+      cairo_region_union_rectangle(changed, &across);
+      cairo_region_union_rectangle(changed, &down);
+    }
+    if (m == &a) {
+      cairo_region_union(clear_a, clear);
+    } else {
+      cairo_region_xor(clear_a, clear);
+      cairo_region_union(changed, clear_a);
+    }
+    cairo_region_destroy(clear);
+  }
+  cairo_region_destroy(clear_a);
+  return changed;
+}
+
+}  // namespace
+
+void build_content(Window::Native& native, bool paints_backdrop) {
+  if (!paints_backdrop) {
+    native.content = GTK_WIDGET(native.view);
+    return;
+  }
+  auto* overlay = gtk_overlay_new();
+  auto* area = gtk_drawing_area_new();
+  gtk_container_add(GTK_CONTAINER(overlay), area);
+  gtk_widget_show(area);
+  gtk_widget_show(overlay);
+  native.content = overlay;
+  native.backdrop_area = area;
+  place_view(native);
+}
+
+void place_view(Window::Native& native) {
+  auto* view = GTK_WIDGET(native.view);
+  if (native.content == view || native.content == nullptr) return;
+  gtk_overlay_add_overlay(GTK_OVERLAY(native.content), view);
+  g_signal_connect(view, "map", G_CALLBACK(on_view_map), &native);
+  g_signal_connect(view, "draw", G_CALLBACK(on_view_draw), &native);
+}
+
+void set_backdrop(Window::Native& native, const Backdrop& backdrop) {
+  drop_backdrop(native);
+  if (backdrop.shaded == nullptr || backdrop.clear == nullptr || backdrop.width == 0 || backdrop.height == 0) return;
+  const int width = static_cast<int>(backdrop.width), height = static_cast<int>(backdrop.height);
+  native.backdrop.shaded = picture_of(backdrop.shaded, width, height);
+  native.backdrop.clear = picture_of(backdrop.clear, width, height);
+  native.backdrop.shaded_pixels = backdrop.shaded;
+  native.backdrop.clear_pixels = backdrop.clear;
+  upload_memory_in_use();
+  count_waiting(native, !gtk_widget_get_mapped(GTK_WIDGET(native.view)));
+  gtk_widget_queue_draw(GTK_WIDGET(native.view));
+}
+
+void drop_backdrop(Window::Native& native) {
+  if (native.view_draw_release != 0) g_source_remove(native.view_draw_release);
+  native.view_draw_release = 0;
+  native.view_draw_held = false;
+  count_waiting(native, false);
+  free_pictures(native.backdrop);
+  native.marks = {};
+  native.marks_received = false;
+}
+
+// Copies of the pictures in the X server: each later draw is a copy there, where the pictures in
+// memory went up to it again under every change, and their memory goes back now.
+void keep_backdrop_on_server(Window::Native& native) {
+  BackdropPictures& b = native.backdrop;
+  GdkWindow* window = native.backdrop_area != nullptr ? gtk_widget_get_window(native.backdrop_area) : nullptr;
+  if (b.on_server || b.shaded == nullptr || window == nullptr) return;
+  const int width = cairo_image_surface_get_width(b.shaded), height = cairo_image_surface_get_height(b.shaded);
+  const int scale = gdk_window_get_scale_factor(window);
+  cairo_surface_t* copies[2] = {};
+  cairo_surface_t* pictures[2] = {b.shaded, b.clear};
+  for (int i = 0; i < 2; ++i) {
+    copies[i] = gdk_window_create_similar_surface(window, CAIRO_CONTENT_COLOR, width / scale, height / scale);
+    cairo_surface_set_device_scale(copies[i], 1, 1);
+    cairo_t* cr = cairo_create(copies[i]);
+    cairo_set_source_surface(cr, pictures[i], 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+  }
+  if (cairo_surface_status(copies[0]) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_status(copies[1]) != CAIRO_STATUS_SUCCESS) {
+    // The pictures in memory still serve.
+    log::target("plavo_lib::framework")
+        .warn("Hintergrund nicht im X-Server abgelegt: {}", cairo_status_to_string(cairo_surface_status(copies[0])));
+    for (cairo_surface_t* c : copies) cairo_surface_destroy(c);
+    b.on_server = true;
+    return;
+  }
+  cairo_surface_destroy(b.shaded);
+  cairo_surface_destroy(b.clear);
+  b.shaded = copies[0];
+  b.clear = copies[1];
+  b.shaded_pixels.reset();
+  b.clear_pixels.reset();
+  b.on_server = true;
+}
+
+void set_backdrop_marks(Window::Native& native, const BackdropMarks& marks) {
+  if (native.backdrop_area == nullptr || (native.marks_received && marks == native.marks)) return;
+  const double width = gtk_widget_get_allocated_width(native.backdrop_area);
+  const double height = gtk_widget_get_allocated_height(native.backdrop_area);
+  cairo_region_t* changed = changed_between(native.marks, marks, width, height);
+  native.marks = marks;
+  native.marks_received = true;
+  if (native.backdrop.shaded != nullptr) gtk_widget_queue_draw_region(GTK_WIDGET(native.view), changed);
+  cairo_region_destroy(changed);
+}
+
+}  // namespace plavo_lib::framework

@@ -1,0 +1,116 @@
+#include "framework/backdrop_marks.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+namespace plavo_lib::framework {
+namespace {
+
+using nlohmann::json;
+
+// Far beyond any display, so that a wild number draws nothing odd and overflows nothing.
+constexpr double kLargest = 1'000'000;
+constexpr double kWidestStroke = 64;
+constexpr std::size_t kMostDashes = 16;
+constexpr std::size_t kMostPatches = 8;
+
+struct Bad {
+  std::string what;
+};
+
+double number(const json& value, const char* name, double low = -kLargest) {
+  const auto it = value.find(name);
+  if (it == value.end() || !it->is_number()) throw Bad{std::string(name) + " fehlt oder ist keine Zahl"};
+  const double v = it->get<double>();
+  if (!std::isfinite(v) || v < low || v > kLargest) throw Bad{std::string(name) + " liegt außerhalb"};
+  return v;
+}
+
+const json& object(const json& value, const char* name) {
+  const auto it = value.find(name);
+  if (it == value.end() || !it->is_object()) throw Bad{std::string(name) + " fehlt oder ist kein Objekt"};
+  return *it;
+}
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+Rgba colour(const json& value, const char* name) {
+  const auto it = value.find(name);
+  if (it == value.end() || !it->is_string()) throw Bad{std::string(name) + " fehlt oder ist keine Farbe"};
+  const std::string& text = it->get_ref<const std::string&>();
+  if ((text.size() != 7 && text.size() != 9) || text[0] != '#') throw Bad{std::string(name) + " ist keine Farbe"};
+  std::uint8_t parts[4] = {0, 0, 0, 255};
+  for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+    const int hi = hex_digit(text[i + 1]), lo = hex_digit(text[i + 2]);
+    if (hi < 0 || lo < 0) throw Bad{std::string(name) + " ist keine Farbe"};
+    parts[i / 2] = static_cast<std::uint8_t>(hi * 16 + lo);
+  }
+  return {parts[0], parts[1], parts[2], parts[3]};
+}
+
+bool is_null(const json& value, const char* name) {
+  const auto it = value.find(name);
+  return it == value.end() || it->is_null();
+}
+
+Outline outline(const json& value) {
+  Outline o;
+  if (!is_null(value, "fill")) o.fill = colour(value, "fill");
+  o.stroke = colour(value, "stroke");
+  o.width = number(value, "width", 0);
+  if (o.width > kWidestStroke) throw Bad{"width liegt außerhalb"};
+  const auto dashes = value.find("dashes");
+  if (dashes == value.end() || !dashes->is_array() || dashes->size() > kMostDashes)
+    throw Bad{"dashes ist keine kurze Liste"};
+  double total = 0;
+  for (const json& d : *dashes) {
+    if (!d.is_number() || !std::isfinite(d.get<double>()) || d.get<double>() < 0 || d.get<double>() > kLargest)
+      throw Bad{"dashes enthält keine Länge"};
+    o.dashes.push_back(d.get<double>());
+    total += d.get<double>();
+  }
+  // Dashes of no length at all would never advance along the edge.
+  if (!o.dashes.empty() && total <= 0) throw Bad{"dashes enthält keine Länge"};
+  return o;
+}
+
+}  // namespace
+
+BackdropReadResult read_backdrop_message(std::string_view text) {
+  const json value = json::parse(text, nullptr, false);
+  if (value.is_discarded() || !value.is_object()) return {std::nullopt, "kein JSON-Objekt"};
+  try {
+    BackdropMessage m;
+    const auto label = value.find("label");
+    if (label == value.end() || !label->is_string()) throw Bad{"label fehlt"};
+    m.label = label->get<std::string>();
+    if (!is_null(value, "highlight")) {
+      const json& h = object(value, "highlight");
+      m.marks.highlight = MarkRect{number(h, "x"), number(h, "y"), number(h, "width", 0), number(h, "height", 0)};
+    }
+    m.marks.outline = outline(object(value, "outline"));
+    if (!is_null(value, "guides")) {
+      const json& g = object(value, "guides");
+      m.marks.guides = MarkPoint{number(g, "x"), number(g, "y")};
+    }
+    m.marks.guide_colour = colour(value, "guide");
+    const auto patches = value.find("patches");
+    if (patches == value.end() || !patches->is_array() || patches->size() > kMostPatches)
+      throw Bad{"patches ist keine kurze Liste"};
+    for (const json& p : *patches) {
+      if (!p.is_object()) throw Bad{"patches enthält kein Rechteck"};
+      m.marks.patches.push_back({number(p, "x"), number(p, "y"), number(p, "width", 0), number(p, "height", 0)});
+    }
+    return {std::move(m), {}};
+  } catch (const Bad& bad) {
+    return {std::nullopt, bad.what};
+  }
+}
+
+}  // namespace plavo_lib::framework

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What a page asks its window to draw of the window's backdrop (a frozen picture under the page,
+// shaded but for one clear area): the clear area with its outline, a pair of guide lines across
+// the view, and the boxes of the page shown over them. Coordinates are the page's CSS pixels,
+// the window's logical units.
+namespace plavo_lib::framework {
+
+struct Rgba {
+  std::uint8_t r = 0, g = 0, b = 0, a = 0;
+  friend bool operator==(const Rgba&, const Rgba&) = default;
+};
+
+struct MarkRect {
+  double x = 0, y = 0, width = 0, height = 0;
+  friend bool operator==(const MarkRect&, const MarkRect&) = default;
+};
+
+struct MarkPoint {
+  double x = 0, y = 0;
+  friend bool operator==(const MarkPoint&, const MarkPoint&) = default;
+};
+
+// The stroke along the clear area's edge, centred on it, and what fills the area first.
+struct Outline {
+  std::optional<Rgba> fill;
+  Rgba stroke;
+  double width = 0;
+  std::vector<double> dashes;  // on, off, ... from the top-left corner, clockwise; empty: solid
+  friend bool operator==(const Outline&, const Outline&) = default;
+};
+
+struct BackdropMarks {
+  std::optional<MarkRect> highlight;  // left clear of the shade, outlined
+  Outline outline;
+  std::optional<MarkPoint> guides;  // a 1 px line across the whole width and one down the whole height
+  Rgba guide_colour;
+  // The boxes of the page shown over all of that; elsewhere the page is not seen.
+  std::vector<MarkRect> patches;
+  friend bool operator==(const BackdropMarks&, const BackdropMarks&) = default;
+};
+
+struct BackdropMessage {
+  std::string label;  // the window whose page sent it
+  BackdropMarks marks;
+};
+
+// Reads a page's message: {"label", "highlight": {x, y, width, height} or null, "outline":
+// {"fill": colour or null, "stroke", "width", "dashes"}, "guides": {x, y} or null, "guide":
+// colour, "patches": [{x, y, width, height}, ...]}, colours as "#rrggbb" or "#rrggbbaa".
+// Anything else is an error text.
+struct BackdropReadResult {
+  std::optional<BackdropMessage> message;
+  std::string error;
+};
+BackdropReadResult read_backdrop_message(std::string_view text);
+
+}  // namespace plavo_lib::framework
