@@ -173,6 +173,9 @@ void renew_view(Window& window) {
   const auto& wk = webkit();
   auto& native = window.native();
   auto* old = native.view;
+  // Taking the old view out leaves the window without a focus widget, which neither the window's
+  // activation nor the new page's load gives back: the new view takes the focus the old one had.
+  const bool had_focus = gtk_window_get_focus(GTK_WINDOW(native.window)) == GTK_WIDGET(old);
   GdkRGBA background{};
   wk.webkit_web_view_get_background_color(old, &background);
   native.view = new_page_view(window.app());
@@ -190,6 +193,7 @@ void renew_view(Window& window) {
     place_view(native);
   }
   gtk_widget_show(GTK_WIDGET(native.view));
+  if (had_focus) gtk_widget_grab_focus(GTK_WIDGET(native.view));
   connect_view(window);
   wk.webkit_web_view_load_uri(native.view, page_uri(native.page, window.label()).c_str());
 }

@@ -1,8 +1,13 @@
 // The editor page in a WebKitGTK window, handled with the real pointer.
 
+#include <signal.h>
+
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
+#include "framework/web_processes.h"
 #include "program_pages.h"
 #include "windows/windows.h"
 
@@ -33,6 +38,11 @@ class EditorPage : public ProgramPages {
   static constexpr const char* kReadout =
       "document.querySelector(\".info-item[aria-label^='Farbe']\")?.getAttribute('aria-label')";
   json readout() { return ask("editor", kReadout); }
+  // Makes window `label` the active one, as a click on its frame would, and presses `keys` there.
+  void press_in(const std::string& label, const std::string& keys) {
+    const auto id = std::to_string(app.get_window(label)->x11_id());
+    xdotool("windowactivate --sync " + id + " sleep 0.3 key " + keys);
+  }
 };
 
 // WebKitGTK ends a captured drag with a leave and a new enter where the button comes up.
@@ -45,6 +55,41 @@ TEST_F(EditorPage, ColourReadOutStaysAfterADragAndGoesWhenThePointerLeaves) {
   EXPECT_EQ(readout(), json("Farbe #3C3264"));
   xdotool("mousemove " + at(canvas, 60, -10) + " sleep 0.3");
   EXPECT_EQ(ask_until("editor", kReadout, "Farbe —"), json("Farbe —"));
+}
+
+// All pages share one web process; when it ends, each page loads again in its window and has the
+// keyboard again whenever its window is active, without a click into it.
+TEST_F(EditorPage, PagesLoadedAgainAfterTheirWebProcessEndedHearTheKeyboard) {
+  const auto saves = home / "Bilder";
+  std::filesystem::create_directories(saves);
+  auto settings = store->get();
+  settings.save_folder = saves;
+  ASSERT_TRUE(store->save(settings).has_value());
+  // The saved images, not the temporary files they are written through.
+  const auto saved = [&] {
+    return std::ranges::count_if(std::filesystem::directory_iterator(saves),
+                                 [](const auto& file) { return !file.path().filename().string().starts_with('.'); });
+  };
+  ASSERT_TRUE(plavo_lib::windows::show_settings_window(app).has_value());
+  ASSERT_EQ(open_editor().width, 200);
+  press_in("editor", "ctrl+s");
+  ASSERT_TRUE(plavo_test::pump_until([&] { return saved() == 1; }, 10s)) << "Ctrl+S saved nothing before";
+
+  const std::string fresh = "window.__plavo_old_page === undefined";
+  for (const auto* label : {"editor", "settings"}) ASSERT_EQ(ask(label, "window.__plavo_old_page = true"), true);
+  const auto processes = plavo_test::web_processes();
+  ASSERT_EQ(processes.size(), 1u);
+  kill(processes.front(), SIGKILL);
+  for (const auto* label : {"editor", "settings"}) ASSERT_EQ(ask_until(label, fresh, true), true) << label;
+  ASSERT_EQ(ask_until("editor", "document.querySelector('canvas.canvas')?.width", 200), 200);
+  plavo_test::pump_for(500ms);
+
+  // Another window active and then the editor again, as a user comes back to it.
+  press_in("settings", "shift");
+  EXPECT_EQ(ask_until("settings", "document.hasFocus()", true), true) << "the settings page has no focus";
+  press_in("editor", "ctrl+s");
+  EXPECT_TRUE(plavo_test::pump_until([&] { return saved() == 2; }, 10s)) << "Ctrl+S saved nothing after the reload";
+  EXPECT_EQ(ask("editor", "document.hasFocus()"), true);
 }
 
 }  // namespace
