@@ -23,6 +23,8 @@ std::uint64_t frames_shown = 0;  // main thread only
 void release_free_upload_memory() {
   GdkDisplay* display = gdk_display_get_default();
   if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return;
+  // The server has taken every upload sent so far: cairo then sees its buffers free.
+  gdk_display_sync(display);
   Display* x = gdk_x11_display_get_xdisplay(display);
   Screen* screen = DefaultScreenOfDisplay(x);
   cairo_surface_t* root = cairo_xlib_surface_create(x, RootWindowOfScreen(screen), DefaultVisualOfScreen(screen), 1, 1);

@@ -147,13 +147,14 @@ class OverlayLook : public plavo_test::ProgramFolders {
   }
 
 
-  // The area once it has stopped changing.
+  // The area once it has stopped changing: the same for three reads in a row (a loaded machine
+  // may hold the page's last paint back for a while).
   RgbaImage settled(Area a) {
     RgbaImage last = read_screen(xcb, a);
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0, same = 0; i < 100 && same < 3; ++i) {
       std::this_thread::sleep_for(200ms);
       RgbaImage now = read_screen(xcb, a);
-      if (now.pixels == last.pixels) return now;
+      same = now.pixels == last.pixels ? same + 1 : 0;
       last = std::move(now);
     }
     return last;
@@ -173,7 +174,12 @@ class OverlayLook : public plavo_test::ProgramFolders {
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     auto want = plavo_lib::capture::decode_image(bytes);
     ASSERT_TRUE(want) << name;
-    EXPECT_EQ(differences(seen, **want), "") << name;
+    const std::string found = differences(seen, **want);
+    EXPECT_EQ(found, "") << name;
+    if (!found.empty())
+      if (auto png = plavo_lib::capture::encoders::encode_png(seen))
+        std::ofstream(std::filesystem::temp_directory_path() / ("overlay_look_" + name + ".png"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
   }
 
   void cancel() {
