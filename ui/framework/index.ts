@@ -9,12 +9,17 @@ export {
   current_label,
   set_size,
   set_opacity,
+  inner_position,
+  monitor_from_point,
+  set_bounds,
   start_dragging,
   toggle_maximize,
   on_focus_changed,
   on_drag_drop_event,
   type DragDropEvent,
   type Position,
+  type Bounds,
+  type MonitorArea,
 } from "./window";
 export { save, open, type DialogFilter, type SaveDialogOptions, type OpenDialogOptions } from "./dialog";
 export { install_drag_regions, DRAG_REGION_ATTRIBUTE } from "./drag_region";

@@ -15,6 +15,35 @@ export function set_opacity(opacity: number): Promise<null> {
   return invoke("plugin:window|set_opacity", { opacity });
 }
 
+export interface Bounds {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+export interface MonitorArea extends Bounds {
+  // The part that windows may take, without the desktop's panels.
+  workArea: Bounds;
+}
+
+// Where the window's content lies on the screen, in logical units.
+export function inner_position(): Promise<Position> {
+  return invoke("plugin:window|inner_position");
+}
+
+// The monitor that holds the screen point, or the nearest one.
+export function monitor_from_point(x: number, y: number): Promise<MonitorArea> {
+  return invoke("plugin:window|monitor_from_point", { x, y });
+}
+
+// Moves and resizes the window's content in one step. Where no compositor runs, only `shape` (in
+// the content's coordinates) shows and takes the pointer, since transparent parts would show
+// black there; null shows the whole window.
+export function set_bounds(bounds: Bounds, shape: Bounds[] | null): Promise<null> {
+  return invoke("plugin:window|set_bounds", { ...bounds, shape });
+}
+
 export function start_dragging(): Promise<null> {
   return invoke("plugin:window|start_dragging");
 }

@@ -1,11 +1,20 @@
 // The pin's context menu: zoom steps, translucency, copy and close.
-import { useLayoutEffect, useRef, useState } from "react";
-import { PIN_ZOOMS, menu_origin, zoom_label, type PinZoom, type Point } from "./pin";
+import { useLayoutEffect, useRef } from "react";
+import { PIN_ZOOMS, zoom_label, type PinZoom, type Size } from "./pin";
 
-export type MenuPosition = Point;
+// Where the menu's box lies in the page, from the edges of the window.
+export interface MenuPlace {
+  left?: number;
+  right?: number;
+  top?: number;
+  bottom?: number;
+}
 
 export interface PinMenuProps {
-  position: MenuPosition;
+  // None while the view has not placed it yet: the menu is laid out unseen and measured.
+  place: MenuPlace | null;
+  // The menu's size and the radius of its corners, measured once before its first paint.
+  onMeasure: (size: Size, radius: number) => void;
   zoom: PinZoom;
   translucent: boolean;
   onZoom: (zoom: PinZoom) => void;
@@ -14,18 +23,19 @@ export interface PinMenuProps {
   onClose: () => void;
 }
 
-export function PinMenu({ position, zoom, translucent, onZoom, onToggleTranslucent, onCopy, onClose }: PinMenuProps) {
+export function PinMenu({ place, onMeasure, zoom, translucent, onZoom, onToggleTranslucent, onCopy, onClose }: PinMenuProps) {
   const box = useRef<HTMLDivElement>(null);
-  const [origin, setOrigin] = useState(position);
-  // Measured before the first paint; a small pin would otherwise cut the menu off at its edges.
+  const measure = useRef(onMeasure);
   useLayoutEffect(() => {
     const menu = box.current;
     if (!menu) return;
-    const size = { width: menu.offsetWidth, height: menu.offsetHeight };
-    setOrigin(menu_origin(position, size, { width: window.innerWidth, height: window.innerHeight }));
-  }, [position]);
+    const r = menu.getBoundingClientRect();
+    const radius = parseFloat(getComputedStyle(menu).borderTopLeftRadius) || 0;
+    measure.current({ width: Math.ceil(r.width), height: Math.ceil(r.height) }, radius);
+  }, []);
+  const style = place ?? { left: 0, top: 0, visibility: "hidden" as const };
   return (
-    <div ref={box} className="context-menu" role="menu" style={{ left: origin.x, top: origin.y }}>
+    <div ref={box} className="context-menu" role="menu" style={style}>
       {PIN_ZOOMS.map((value) => (
         <button
           key={value}

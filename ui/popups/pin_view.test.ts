@@ -26,6 +26,7 @@ async function open_pin(info: ShotInfo | null = SHOT, png: Uint8Array = PNG): Pr
       .on("plugin:window|start_dragging", () => null)
       .on("plugin:window|set_size", () => null)
       .on("plugin:window|set_opacity", () => null)
+      .on("plugin:window|set_bounds", () => null)
       .on("export_image", () => null),
   );
 }
@@ -150,36 +151,96 @@ test("copy sends the pinned PNG with the shot's scale; a primary press closes th
   await page.close();
 });
 
-test("on a small pin the menu stays inside the window, hides the surface's tooltip and tells hover from the active zoom", async () => {
-  const pin = await open_pin();
-  const { page } = pin;
-  await loaded(pin);
-  const size = { width: 200, height: 190 };
-  await page.setViewportSize(size);
-  const surface = page.locator(".pin-surface");
-  const tooltip = "Ziehen verschiebt, Rechtsklick zeigt Optionen, Doppelklick schließt";
-  const corners: [number, number][] = [
-    [190, 185],
-    [5, 180],
-    [195, 4],
+// The screen of the window-placement calls: a 1280 x 1024 monitor whose work area ends 24 above its bottom.
+const MONITOR = { x: 0, y: 0, width: 1280, height: 1024, workArea: { x: 0, y: 0, width: 1280, height: 1000 } };
+
+test("a pin too small for its menu grows its window around the image, which keeps its place, and goes back when the menu closes", async () => {
+  const box = (pin: PopupWindow, selector: string) => pin.page.locator(selector).boundingBox();
+  type Box = { width: number; height: number };
+  const cases: [name: string, at: { x: number; y: number }, grown: (menu: Box) => object][] = [
+    // The menu opens at the pointer, the window grows right and down.
+    ["in the open", { x: 600, y: 400 }, (m) => ({ x: 600, y: 400, width: 20 + m.width, height: 10 + m.height })],
+    // Where the work area ends, the menu opens left of and above the pointer, and the window grows that way.
+    [
+      "in the work area's bottom-right corner",
+      { x: 1160, y: 940 },
+      (m) => ({ x: 1180 - m.width, y: 950 - m.height, width: 1280 - (1180 - m.width), height: 1000 - (950 - m.height) }),
+    ],
   ];
-  for (const at of corners) {
-    await page.mouse.click(...at, { button: "right" });
-    const box = (await page.locator(".context-menu").boundingBox())!;
-    expect(box.width, `${at}`).toBeGreaterThanOrEqual(150);
-    expect([box.x >= 0, box.y >= 0, box.x + box.width <= size.width, box.y + box.height <= size.height], `${at}`).toEqual([
+  for (const [name, at, grown] of cases) {
+    const pin = await open_pin();
+    const { page, fake } = pin;
+    fake.core.on("plugin:window|inner_position", () => at).on("plugin:window|monitor_from_point", () => MONITOR);
+    await loaded(pin);
+    await page.setViewportSize({ width: 120, height: 60 });
+    await page.mouse.click(20, 10, { button: "right" });
+    await expect.poll(() => fake.core.calls("plugin:window|set_bounds").length, { message: name }).toBe(1);
+    expect(json_of(fake.core.calls("plugin:window|monitor_from_point")), name).toEqual([{ x: at.x + 20, y: at.y + 10 }]);
+    const [bounds] = json_of(fake.core.calls("plugin:window|set_bounds")) as {
+      x: number;
+      y: number;
+      width: number;
+      height: number;
+      shape: { x: number; y: number; width: number; height: number }[];
+    }[];
+    const menu = (await box(pin, ".context-menu"))!;
+    expect(menu.width, name).toBeGreaterThanOrEqual(150);
+    const size = { width: bounds.width, height: bounds.height };
+    expect(bounds, name).toMatchObject(grown(menu));
+    // The image is shaped in whole, the menu without its rounded corners.
+    const image_at = { x: at.x - bounds.x, y: at.y - bounds.y };
+    expect(bounds.shape[0], name).toEqual({ ...image_at, width: 120, height: 60 });
+    expect(bounds.shape.length, name).toBeGreaterThan(2);
+
+    // Before the window grows and after, the image lies where it was, at its size.
+    expect(await box(pin, ".pin-surface"), name).toEqual({ x: 0, y: 0, width: 120, height: 60 });
+    await page.setViewportSize(size);
+    expect(await box(pin, ".pin-surface"), name).toEqual({ ...image_at, width: 120, height: 60 });
+    const shown = (await box(pin, ".context-menu"))!;
+    expect([shown.x >= 0, shown.y >= 0, shown.x + shown.width <= size.width, shown.y + shown.height <= size.height], name).toEqual([
       true,
       true,
       true,
       true,
     ]);
-    expect(await surface.getAttribute("title"), `${at}`).toBeNull();
-  }
-  // The menu keeps the pointer's corner where it fits.
-  await page.mouse.click(20, 10, { button: "right" });
-  const box = (await page.locator(".context-menu").boundingBox())!;
-  expect([box.x, box.y]).toEqual([20, 10]);
 
+    await page.getByRole("menuitem", { name: "Kopieren" }).click();
+    await expect.poll(() => fake.core.calls("export_image").length, { message: name }).toBe(1);
+    expect(json_of(fake.core.calls("plugin:window|set_bounds")).at(-1), name).toEqual({ ...at, width: 120, height: 60, shape: null });
+    expect(await box(pin, ".pin-surface"), name).toEqual({ ...image_at, width: 120, height: 60 });
+    await page.setViewportSize({ width: 120, height: 60 });
+    // Filling the window again.
+    await expect.poll(() => page.locator(".pin-surface").evaluate((e) => e.style.position), { message: name }).toBe("");
+    await page.close();
+  }
+});
+
+test("a zoom chosen from a grown window takes the zoom's size where the image is", async () => {
+  const pin = await open_pin();
+  const { page, fake } = pin;
+  const at = { x: 600, y: 400 };
+  fake.core.on("plugin:window|inner_position", () => at).on("plugin:window|monitor_from_point", () => MONITOR);
+  await loaded(pin);
+  await page.setViewportSize({ width: 120, height: 60 });
+  await page.mouse.click(30, 20, { button: "right" });
+  await expect.poll(() => fake.core.calls("plugin:window|set_bounds").length).toBe(1);
+  const [grown] = json_of(fake.core.calls("plugin:window|set_bounds")) as { width: number; height: number }[];
+  await page.setViewportSize({ width: grown.width, height: grown.height });
+  await page.getByRole("menuitemradio", { name: "200 %" }).click();
+  await expect.poll(() => json_of(fake.core.calls("plugin:window|set_bounds")).at(-1)).toEqual({ ...at, width: 800, height: 600, shape: null });
+  expect(fake.core.calls("plugin:window|set_size")).toHaveLength(0);
+  await page.setViewportSize({ width: 800, height: 600 });
+  await expect.poll(() => page.locator(".pin-surface img").boundingBox()).toEqual({ x: 0, y: 0, width: 800, height: 600 });
+  await page.close();
+});
+
+test("the menu's items tell hover from the active zoom; the surface has no title while the menu is open", async () => {
+  const pin = await open_pin();
+  const { page } = pin;
+  await loaded(pin);
+  const title = () => page.locator(".pin-surface").getAttribute("title");
+  await page.mouse.click(20, 10, { button: "right" });
+  expect(await title()).toBeNull();
   const background = (name: string) =>
     page.getByRole("menuitemradio", { name }).evaluate((b) => getComputedStyle(b).backgroundColor);
   const plain = await background("200 %");
@@ -187,10 +248,8 @@ test("on a small pin the menu stays inside the window, hides the surface's toolt
   const hovered = await background("50 %");
   const active = await background("100 %");
   expect(new Set([plain, hovered, active]).size).toBe(3);
-
-  await page.getByRole("menuitem", { name: "Halbtransparent" }).click();
-  await expect.poll(() => page.locator(".context-menu").count()).toBe(0);
-  expect(await surface.getAttribute("title")).toBe(tooltip);
+  await page.mouse.click(300, 250);
+  await expect.poll(title).toBe("Ziehen verschiebt, Rechtsklick zeigt Optionen, Doppelklick schließt");
   await page.close();
 });
 

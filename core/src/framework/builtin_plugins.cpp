@@ -1,6 +1,10 @@
 // The framework's plug-ins "app" (what the application is), "event" (listeners and events between
 // pages) and "window".
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "framework/app_internal.h"
 #include "framework/native.h"
 #include "framework/plugin_args.h"
@@ -17,6 +21,21 @@ void reply(Invoke& call, const WindowResult<>& done) {
 }
 
 const AppConfig& config(const Invoke& call) { return call.app->context().config; }
+
+nlohmann::json rect_json(const LogicalRect& r) {
+  return {{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}};
+}
+
+// {x, y, width, height} with numbers; none when the value is not one.
+std::optional<LogicalRect> rect_of(const nlohmann::json& value) {
+  if (!value.is_object()) return std::nullopt;
+  LogicalRect r;
+  for (auto [key, field] : {std::pair{"x", &r.x}, {"y", &r.y}, {"width", &r.width}, {"height", &r.height}}) {
+    if (!value.contains(key) || !value[key].is_number()) return std::nullopt;
+    *field = value[key].get<double>();
+  }
+  return r;
+}
 
 }  // namespace
 
@@ -88,6 +107,46 @@ Plugin window_plugin() {
     reply(call, call.window->set_size(LogicalSize{*width, *height}));
   };
   p.commands["start_dragging"] = [](Invoke& call) { reply(call, call.window->start_dragging()); };
+  p.commands["inner_position"] = [](Invoke& call) {
+    auto position = call.window->inner_position();
+    if (!position) return call.responder.error(position.error());
+    call.responder.json({{"x", position->x}, {"y", position->y}});
+  };
+  p.commands["monitor_from_point"] = [](Invoke& call) {
+    auto x = plugin_arg<double>(call, "x");
+    if (!x) return;
+    auto y = plugin_arg<double>(call, "y");
+    if (!y) return;
+    auto monitor = call.window->monitor_at(LogicalPosition{*x, *y});
+    if (!monitor) return call.responder.error(monitor.error());
+    auto answer = rect_json(monitor->bounds);
+    answer["workArea"] = rect_json(monitor->work_area);
+    call.responder.json(answer);
+  };
+  // {x, y, width, height} of the content on the screen, and its shape: a list of such rectangles
+  // in the content's coordinates, or null.
+  p.commands["set_bounds"] = [](Invoke& call) {
+    LogicalRect bounds;
+    for (auto [key, field] : {std::pair{"x", &bounds.x}, {"y", &bounds.y}, {"width", &bounds.width},
+                              {"height", &bounds.height}}) {
+      auto value = plugin_arg<double>(call, key);
+      if (!value) return;
+      *field = *value;
+    }
+    auto shape_value = optional_arg<nlohmann::json>(call, "shape");
+    if (call.responder.answered()) return;
+    std::optional<std::vector<LogicalRect>> shape;
+    if (shape_value) {
+      if (!shape_value->is_array()) return call.responder.error(invalid_argument_text("shape", call.command, "array"));
+      shape.emplace();
+      for (const auto& item : *shape_value) {
+        auto rect = rect_of(item);
+        if (!rect) return call.responder.error(invalid_argument_text("shape", call.command, "x, y, width, height"));
+        shape->push_back(*rect);
+      }
+    }
+    reply(call, call.window->set_bounds(bounds, std::move(shape)));
+  };
   p.commands["internal_toggle_maximize"] = [](Invoke& call) { reply(call, call.window->toggle_maximize()); };
   p.commands["set_opacity"] = [](Invoke& call) {
     auto opacity = plugin_arg<double>(call, "opacity");

@@ -67,6 +67,14 @@ struct Window::Native {
   std::optional<std::pair<double, double>> primary_press;
   int size_corrections = 0;  // how often a fixed size may still be asked for again
   bool focus_reported = false;  // what the page last heard of the focus
+  // A shape that waits for the window to take the size it was given (window_shape.cpp); a null
+  // region takes the shape away.
+  bool shape_pending = false;
+  std::shared_ptr<cairo_region_t> pending_shape;
+  int shape_width = 0, shape_height = 0;
+  gulong shape_watch = 0;
+  bool shaped = false;
+  bool tooltip_held = false;  // pressed, and the pointer has not moved since (tooltips.cpp)
   guint grab_watch = 0;         // looks for a keyboard grab's end while the focus seems gone
 };
 
@@ -115,6 +123,13 @@ void keep_backdrop_on_server(Window::Native& native);
 void set_backdrop_marks(Window::Native& native, const BackdropMarks& marks);
 // Takes the pages' backdrop messages posted to `content` (window.webkit.messageHandlers.plavoBackdrop).
 void receive_backdrop_marks(App& app, WebKitUserContentManager* content);
+// Sets the window's shape for bounds about to be given: at once when it also holds the window's
+// present content (the same origin, nothing taken away there) or the size does not change, else
+// once the window has the new size. Only where no compositing manager runs.
+void shape_for_bounds(Window::Native& native, const std::optional<std::vector<LogicalRect>>& shape, bool origin_kept,
+                      int width, int height);
+// Keeps the view's tooltip from showing from a press until the pointer moves.
+void hold_tooltips_after_presses(Window::Native& native);
 // Emits plavo://drag-* events for files dragged onto the window's web view.
 void connect_file_drops(Window& window);
 // The built-in plug-ins "app", "event" and "window".

@@ -2,6 +2,7 @@
 
 #include <gdk/gdkx.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/log.h"
@@ -12,6 +13,32 @@ namespace plavo_lib::framework {
 namespace {
 
 int to_int(double v) { return static_cast<int>(std::lround(v)); }
+
+void resize(Window::Native& native, int w, int h) {
+  auto* win = GTK_WINDOW(native.window);
+  bool fixed = !gtk_window_get_resizable(win);
+  // Such a window is held at its content's request.
+  if (fixed) {
+    gtk_widget_set_size_request(native.content, w, h);
+    native.size_corrections = 5;
+  }
+  gtk_window_resize(win, w, h);
+  // Laid out at once, the window sends its new fixed size to the window manager now. Left to the
+  // next frame, it may meet the manager's answer to an earlier size and keep that one when shrinking.
+  if (fixed) gtk_container_check_resize(GTK_CONTAINER(win));
+}
+
+// The content's origin on the screen, and the frame's origin that gtk_window_move places.
+void origins(Window::Native& native, int& content_x, int& content_y, int& frame_x, int& frame_y) {
+  gtk_window_get_position(GTK_WINDOW(native.window), &frame_x, &frame_y);
+  content_x = frame_x;
+  content_y = frame_y;
+  if (auto* gdk = gtk_widget_get_window(native.window); gdk != nullptr) gdk_window_get_origin(gdk, &content_x, &content_y);
+}
+
+bool finite(const LogicalRect& r) {
+  return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
+}
 
 }  // namespace
 
@@ -71,18 +98,7 @@ WindowResult<> Window::set_always_on_top(bool on) {
 
 WindowResult<> Window::set_size(LogicalSize size) {
   return on_main([&]() -> WindowResult<> {
-    auto* win = GTK_WINDOW(native_->window);
-    int w = std::max(1, to_int(size.width)), h = std::max(1, to_int(size.height));
-    bool fixed = !gtk_window_get_resizable(win);
-    // Such a window is held at its content's request.
-    if (fixed) {
-      gtk_widget_set_size_request(native_->content, w, h);
-      native_->size_corrections = 5;
-    }
-    gtk_window_resize(win, w, h);
-    // Laid out at once, the window sends its new fixed size to the window manager now. Left to the
-    // next frame, it may meet the manager's answer to an earlier size and keep that one when shrinking.
-    if (fixed) gtk_container_check_resize(GTK_CONTAINER(win));
+    resize(*native_, std::max(1, to_int(size.width)), std::max(1, to_int(size.height)));
     return {};
   });
 }
@@ -111,6 +127,47 @@ WindowResult<LogicalPosition> Window::position() {
     int x = 0, y = 0;
     gtk_window_get_position(GTK_WINDOW(native_->window), &x, &y);
     return LogicalPosition{double(x), double(y)};
+  });
+}
+
+WindowResult<LogicalPosition> Window::inner_position() {
+  return on_main([&]() -> WindowResult<LogicalPosition> {
+    int x = 0, y = 0, frame_x = 0, frame_y = 0;
+    origins(*native_, x, y, frame_x, frame_y);
+    return LogicalPosition{double(x), double(y)};
+  });
+}
+
+WindowResult<> Window::set_bounds(LogicalRect content, std::optional<std::vector<LogicalRect>> shape) {
+  return on_main([&]() -> WindowResult<> {
+    const bool shape_finite = !shape || std::all_of(shape->begin(), shape->end(), finite);
+    if (!finite(content) || !shape_finite) return plavo_lib::unexpected("Ungültige Grenzen für Fenster " + label_);
+    const int x = to_int(content.x), y = to_int(content.y);
+    const int w = std::max(1, to_int(content.width)), h = std::max(1, to_int(content.height));
+    int content_x = 0, content_y = 0, frame_x = 0, frame_y = 0;
+    origins(*native_, content_x, content_y, frame_x, frame_y);
+    shape_for_bounds(*native_, shape, x == content_x && y == content_y, w, h);
+    // One move and one resize before the next frame reach the window manager as one request.
+    gtk_window_move(GTK_WINDOW(native_->window), x - (content_x - frame_x), y - (content_y - frame_y));
+    resize(*native_, w, h);
+    return {};
+  });
+}
+
+WindowResult<MonitorArea> Window::monitor_at(LogicalPosition point) {
+  return on_main([&]() -> WindowResult<MonitorArea> {
+    if (!std::isfinite(point.x) || !std::isfinite(point.y))
+      return plavo_lib::unexpected("Ungültiger Punkt für Fenster " + label_);
+    auto* monitor = gdk_display_get_monitor_at_point(gtk_widget_get_display(native_->window), to_int(point.x),
+                                                     to_int(point.y));
+    if (monitor == nullptr) return plavo_lib::unexpected("Kein Bildschirm für Fenster " + label_);
+    GdkRectangle bounds{}, work{};
+    gdk_monitor_get_geometry(monitor, &bounds);
+    gdk_monitor_get_workarea(monitor, &work);
+    const auto rect = [](const GdkRectangle& r) {
+      return LogicalRect{double(r.x), double(r.y), double(r.width), double(r.height)};
+    };
+    return MonitorArea{rect(bounds), rect(work)};
   });
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -27,6 +28,13 @@ struct LogicalPosition {
 };
 struct PhysicalPosition {
   std::int32_t x = 0, y = 0;
+};
+struct LogicalRect {
+  double x = 0, y = 0, width = 0, height = 0;
+};
+// A monitor's rectangle and the part of it that windows may take (without panels), logical units.
+struct MonitorArea {
+  LogicalRect bounds, work_area;
 };
 
 // A picture a window draws natively under its transparent web view for as long as it lives, so
@@ -101,6 +109,15 @@ class Window : public std::enable_shared_from_this<Window> {
   WindowResult<> set_position(LogicalPosition position);
   WindowResult<> set_position(PhysicalPosition position);
   WindowResult<LogicalPosition> position();  // of the frame's origin, logical units
+  // Where the content's top-left corner lies on the screen, logical units.
+  WindowResult<LogicalPosition> inner_position();
+  // Puts the content at `content` on the screen, moved and resized in one step. `shape`, in the
+  // content's new coordinates, is the part of the window that shows and takes the pointer where no
+  // compositing manager runs: there the window's transparent pixels would show black. None shows
+  // all of it; with a compositor the shape is not needed and not set.
+  WindowResult<> set_bounds(LogicalRect content, std::optional<std::vector<LogicalRect>> shape);
+  // The monitor that holds the screen point, or the nearest one.
+  WindowResult<MonitorArea> monitor_at(LogicalPosition point);
   WindowResult<LogicalSize> size();          // of the content, logical units
   WindowResult<double> scale_factor();
   WindowResult<> start_dragging();

@@ -166,6 +166,7 @@ void connect_view(Window& self) {
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &self);
   g_signal_connect(view, "button-press-event", G_CALLBACK(on_button), &self);
   g_signal_connect(view, "button-release-event", G_CALLBACK(on_button), &self);
+  hold_tooltips_after_presses(self.native());
   connect_file_drops(self);
 }
 

@@ -21,7 +21,7 @@ struct PluginCommands {
 };
 
 // The default permissions of the framework's plug-ins, the dialog's open and save, and the
-// window's set_size, start_dragging, set_ignore_cursor_events and set_opacity.
+// window's set_size, start_dragging, set_ignore_cursor_events, set_opacity and set_bounds.
 const PluginCommands kAllowed[] = {
     {"app",
      {"bundle_type", "identifier", "name", "register_listener", "remove_listener", "supports_multiple_windows",
@@ -46,8 +46,8 @@ const PluginCommands kAllowed[] = {
       "inner_position", "inner_size", "internal_toggle_maximize", "is_always_on_top", "is_closable",
       "is_decorated", "is_enabled", "is_focused", "is_fullscreen", "is_maximizable", "is_maximized",
       "is_minimizable", "is_minimized", "is_resizable", "is_visible", "monitor_from_point", "outer_position",
-      "outer_size", "primary_monitor", "scale_factor", "scene_identifier", "set_ignore_cursor_events",
-      "set_opacity", "set_size", "start_dragging", "theme", "title"}},
+      "outer_size", "primary_monitor", "scale_factor", "scene_identifier", "set_bounds",
+      "set_ignore_cursor_events", "set_opacity", "set_size", "start_dragging", "theme", "title"}},
 };
 
 struct ThreadJob {

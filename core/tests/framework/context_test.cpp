@@ -25,11 +25,12 @@ TEST(GlobMatch, StarMatchesAnyTextEverythingElseItself) {
 
 TEST(PagePermissions, TheSixLabelsMayCallTheGrantedKeysOnly) {
   auto context = plavo_lib::app_context({});
-  EXPECT_EQ(context.capabilities.at(0).commands.size(), 98u);
+  EXPECT_EQ(context.capabilities.at(0).commands.size(), 99u);
   for (auto label : {"editor", "overlay-0", "pin-17", "settings", "thumbnail", "welcome"}) {
     for (auto key : {"plugin:event|listen", "plugin:event|unlisten", "plugin:window|set_size",
                      "plugin:window|start_dragging", "plugin:window|internal_toggle_maximize",
-                     "plugin:window|set_ignore_cursor_events", "plugin:window|set_opacity", "plugin:dialog|save", "plugin:dialog|open",
+                     "plugin:window|set_ignore_cursor_events", "plugin:window|set_opacity", "plugin:window|set_bounds",
+                     "plugin:dialog|save", "plugin:dialog|open",
                      "plugin:app|framework_version", "plugin:menu|set_as_windows_menu_for_nsapp"})
       EXPECT_TRUE(allowed(context, key, label)) << key << " for " << label;
     for (auto key : {"plugin:window|set_position", "plugin:notification|notify", "plugin:global-shortcut|register",

@@ -1,10 +1,14 @@
 // The pin and welcome pages in WebKitGTK windows, handled with the real pointer.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <tuple>
 #include <optional>
 #include <string>
 #include <utility>
+
+#include <gtk/gtk.h>
 
 #include "program_pages.h"
 #include "windows/windows.h"
@@ -14,15 +18,49 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 
+// The text of the tooltip this process shows, empty when none is shown.
+std::string shown_tooltip() {
+  std::string text;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w != nullptr; w = w->next) {
+    auto* window = GTK_WIDGET(w->data);
+    if (gtk_window_get_type_hint(GTK_WINDOW(window)) != GDK_WINDOW_TYPE_HINT_TOOLTIP || !gtk_widget_get_mapped(window))
+      continue;
+    std::vector<GtkWidget*> pending{window};
+    while (!pending.empty()) {
+      GtkWidget* widget = pending.back();
+      pending.pop_back();
+      if (GTK_IS_LABEL(widget)) text += gtk_label_get_text(GTK_LABEL(widget));
+      if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), [](GtkWidget* child, gpointer list) {
+          static_cast<std::vector<GtkWidget*>*>(list)->push_back(child);
+        }, &pending);
+    }
+    if (text.empty()) text = "?";
+  }
+  g_list_free(windows);
+  return text;
+}
+
+// A pin smaller than its menu, where it opens and where it is right-clicked.
+struct SmallPin {
+  const char* name;
+  std::uint32_t width, height;
+  int x, y;              // where the pin opens
+  int press_x, press_y;  // where it is right-clicked, from its corner
+  plavo_test::XGeometry display;
+  int clean_from_x;  // the image's columns from here on lie clear of the menu and its shadow; -1: none
+};
+
 class PinPage : public ProgramPages {
  protected:
   // A pin of 200 x 150 at (300, 200) showing its image; returns its label.
   std::string open_pin() { return open_pin(add_shot(200, 150)); }
-  // A pin of the shot's size at (300, 200).
-  std::string open_pin(const plavo_lib::shots::ShotInfo& info) {
+  // A pin of the shot's size at (x, y).
+  std::string open_pin(const plavo_lib::shots::ShotInfo& info, int x = 300, int y = 200) {
     const std::string label = "pin-" + std::to_string(info.id);
     const int width = static_cast<int>(info.width);
-    const plavo_lib::windows::Rect rect{300, 200, double(info.width), double(info.height)};
+    const plavo_lib::windows::Rect rect{double(x), double(y), double(info.width), double(info.height)};
     EXPECT_TRUE(plavo_lib::windows::open_pin(app, info.id, rect).has_value());
     EXPECT_EQ(ask_until(label, "document.querySelector('.pin-surface img')?.complete === true", true), true);
     EXPECT_TRUE(plavo_test::pump_until([&] {
@@ -42,6 +80,80 @@ class PinPage : public ProgramPages {
     if (!at.is_array()) return std::nullopt;
     return std::pair{at[0].get<int>(), at[1].get<int>()};
   }
+  // Right-clicks the pin at (dx, dy) from its top-left corner and waits until the window shows the
+  // whole menu: gives the window's geometry then and, from the page, the view's size and the
+  // menu's and the image's boxes [left, top, width, height] in the window.
+  std::pair<std::optional<plavo_test::XGeometry>, json> open_menu(const std::string& label, int dx, int dy) {
+    auto g = geometry(label);
+    if (!g) return {};
+    xdotool("mousemove " + at(*g, dx, dy) + " sleep 0.3 click 3");
+    json shown;
+    plavo_test::pump_until([&] {
+      shown = ask(label, kShownMenu);
+      g = geometry(label);
+      return shown.is_object() && g && shown["view"] == json{g->width, g->height};
+    }, 15s);
+    return {g, shown};
+  }
+  void take(const std::string& label, const std::string& item) {
+    const auto g = geometry(label);
+    const auto where = menu_item(label, item);
+    ASSERT_TRUE(g && where) << item;
+    xdotool("mousemove " + at(*g, where->first, where->second) + " sleep 0.3 click 1");
+  }
+  // The window comes to `box` on the screen, and the image fills it.
+  void expect_image_fills(const std::string& label, const plavo_test::XGeometry& box) {
+    std::optional<plavo_test::XGeometry> g;
+    EXPECT_TRUE(plavo_test::pump_until([&] {
+      g = geometry(label);
+      return g && g->x == box.x && g->y == box.y && g->width == box.width && g->height == box.height;
+    }, 10s)) << (g ? std::to_string(g->x) + " " + std::to_string(g->y) + " " + std::to_string(g->width) + "x" +
+                         std::to_string(g->height)
+                   : "no window");
+    EXPECT_EQ(ask_until(label, kImageFills, true), true);
+  }
+  // The image keeps its size and place on the screen, and the whole menu lies on the display.
+  void expect_menu_beside_image(const SmallPin& c, const plavo_test::XGeometry& opened, const plavo_test::XGeometry& g,
+                                const json& shown) {
+    const auto& image = shown["image"];
+    EXPECT_EQ(json({g.x + image[0].get<int>(), g.y + image[1].get<int>(), image[2], image[3]}),
+              json({opened.x, opened.y, c.width, c.height}));
+    const auto& menu = shown["menu"];
+    const double left = g.x + menu[0].get<double>(), top = g.y + menu[1].get<double>();
+    EXPECT_EQ(json({left >= c.display.x, top >= c.display.y,
+                    left + menu[2].get<double>() <= c.display.x + c.display.width,
+                    top + menu[3].get<double>() <= c.display.y + c.display.height}),
+              json({true, true, true, true}))
+        << shown.dump();
+    // The grown window's top-right corner lies beside image and menu: the desktop shows there, not
+    // the window's transparent pixels (black where no compositor runs).
+    const auto corner = screen_pixels({g.x + g.width - 1, g.y, 1, 1});
+    EXPECT_EQ(std::vector<int>(corner.begin(), corner.end()), (std::vector<int>{0x7f, 0xbf, 0x7f}));
+    if (c.clean_from_x >= 0) {
+      const plavo_test::XGeometry clear{opened.x + c.clean_from_x, opened.y, int(c.width) - c.clean_from_x,
+                                        int(c.height)};
+      const auto pixels = screen_pixels(clear);
+      EXPECT_FALSE(pixels.empty());
+      int differing = 0;
+      for (int row = 0; row < clear.height; ++row)
+        for (int col = 0; col < clear.width; ++col) {
+          const auto* p = &pixels[std::size_t(row * clear.width + col) * 3];
+          const int want[] = {c.clean_from_x + col, row, 100};
+          for (int i = 0; i < 3; ++i) differing += std::abs(p[i] - want[i]) > 1;
+        }
+      EXPECT_EQ(differing, 0) << "the image moved or stretched";
+    }
+
+  }
+  static constexpr const char* kShownMenu =
+      "(() => { const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; };"
+      " const m = document.querySelector('.context-menu');"
+      " if (!m || getComputedStyle(m).visibility === 'hidden') return null; const menu = box(m);"
+      " if (menu[0] < 0 || menu[1] < 0 || menu[0] + menu[2] > innerWidth || menu[1] + menu[3] > innerHeight) return null;"
+      " return { view: [innerWidth, innerHeight], menu, image: box(document.querySelector('.pin-surface')) }; })()";
+  static constexpr const char* kImageFills =
+      "(() => { const r = document.querySelector('.pin-surface').getBoundingClientRect();"
+      " return [r.left, r.top, r.width, r.height].join() === [0, 0, innerWidth, innerHeight].join(); })()";
 };
 
 TEST_F(PinPage, DoubleClickClosesAndAPressThatMovesDragsTheWindow) {
@@ -106,20 +218,71 @@ TEST_F(PinPage, AClosedMenuLeavesNothingOnATranslucentPin) {
   }
 }
 
-TEST_F(PinPage, MenuOfASmallPinStaysInsideItsWindow) {
-  const std::string label = open_pin();
+// A pin smaller than its menu grows its window to hold the whole menu on the display, beside the
+// image, which keeps its size and place; "Kopieren" copies the image, and the window goes back.
+TEST_F(PinPage, APinSmallerThanItsMenuShowsAllOfItAndCopies) {
+
+  const SmallPin cases[] = {
+      {"the smallest pin", 2, 2, 300, 200, 1, 1, {0, 0, 1920, 1080}, -1},
+      // The menu turns left and up there, over the image's top-left corner.
+      {"a pin in the left display's bottom-right corner", 120, 60, 1920 - 120, 1080 - 60, 20, 10, {0, 0, 1920, 1080},
+       60},
+  };
+  ASSERT_EQ(served_output("xsetroot -solid '#7fbf7f' 2>&1"), "");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string label = open_pin(add_shot(c.width, c.height), c.x, c.y);
+    const auto opened = geometry(label);
+    ASSERT_TRUE(opened);
+    const auto [g, shown] = open_menu(label, c.press_x, c.press_y);
+    const bool whole = g && shown.is_object();
+    EXPECT_TRUE(whole) << "no window shows the whole menu";
+    if (whole) expect_menu_beside_image(c, *opened, *g, shown);
+    take(label, "Kopieren");
+    char size[17];
+    std::snprintf(size, sizeof size, "%08x%08x", c.width, c.height);
+    const std::string png = std::string("89504e470d0a1a0a0000000d49484452") + size;
+    std::string head;
+    EXPECT_TRUE(plavo_test::pump_until([&] { return (head = clipboard_png_head()).starts_with(png); }, 10s)) << head;
+    expect_image_fills(label, {opened->x, opened->y, opened->width, opened->height});
+  }
+}
+
+// The zooms size the pin from its image also when chosen from a grown window: 200 % doubles it in
+// its place, and 100 % brings back the size it opened at.
+TEST_F(PinPage, ZoomsChosenFromAGrownWindowSizeThePinFromItsImage) {
+  const std::string label = open_pin(add_shot(120, 60));
+  const auto opened = geometry(label);
+  ASSERT_TRUE(opened);
+  const std::tuple<const char*, int, int> zooms[] = {{"200 %", 240, 120}, {"100 %", 120, 60}};
+  for (const auto& [item, width, height] : zooms) {
+    SCOPED_TRACE(item);
+    const auto [g, shown] = open_menu(label, 30, 20);
+    ASSERT_TRUE(g && shown.is_object()) << shown.dump();
+    EXPECT_GT(g->height, height) << "the window grew for the menu";
+    take(label, item);
+    expect_image_fills(label, {opened->x, opened->y, width, height});
+  }
+}
+
+// A right click that comes with the pointer onto the pin: WebKit names the surface's tooltip only
+// after the press has opened the menu and the surface has lost its title.
+TEST_F(PinPage, NoTooltipCoversTheOpenMenuAndItIsBackOnceTheMenuCloses) {
+  const std::string label = open_pin(add_shot(320, 260));
   const auto g = geometry(label);
   ASSERT_TRUE(g);
-  xdotool("mousemove " + at(*g, 190, 140) + " sleep 0.3 click 3");
-  // Inside on all four sides, and the surface's tooltip is gone.
-  const json inside{true, true, true, true, false};
-  EXPECT_EQ(ask_until(label,
-                      "(() => { const m = document.querySelector('.context-menu'); if (!m) return null;"
-                      " const r = m.getBoundingClientRect();"
-                      " return [r.left >= 0, r.top >= 0, r.right <= innerWidth, r.bottom <= innerHeight,"
-                      " document.querySelector('.pin-surface').hasAttribute('title')]; })()",
-                      inside),
-            inside);
+  xdotool("mousemove " + at(*g, -40, -40) + " sleep 0.5 mousemove " + at(*g, 40, 30) + " click 3");
+  ASSERT_TRUE(plavo_test::pump_until([&] { return ask(label, kShownMenu).is_object(); }, 15s));
+  // A tooltip shows half a second after it is asked for; four times as long shows none.
+  std::string seen;
+  plavo_test::pump_until([&] { return !(seen = shown_tooltip()).empty(); }, 2s);
+  EXPECT_EQ(seen, "") << "a tooltip over the open menu";
+
+  // A press on the image closes the menu; the pointer moves on, and the tooltip is back.
+  xdotool("mousemove " + at(*g, 280, 230) + " click 1 sleep 0.2 mousemove_relative 4 4");
+  EXPECT_EQ(ask_until(label, "document.querySelector('.context-menu') === null", true), true);
+  EXPECT_TRUE(plavo_test::pump_until([&] { return !(seen = shown_tooltip()).empty(); }, 10s));
+  EXPECT_EQ(seen, "Ziehen verschiebt, Rechtsklick zeigt Optionen, Doppelklick schließt");
 }
 
 class ThumbnailPage : public ProgramPages {

@@ -62,32 +62,43 @@ nlohmann::json ProgramPages::ask_until(const std::string& label, const std::stri
   return answer;
 }
 
-void ProgramPages::xdotool(const std::string& args) {
-  auto done = std::async(std::launch::async, [args] {
-    return std::system(("timeout 20 xdotool " + args + " >/dev/null 2>&1").c_str());
-  });
+namespace {
+
+// What `work` gives, done on a thread of its own while the main loop serves the windows.
+template <typename F>
+auto serving(F work) -> decltype(work()) {
+  auto done = std::async(std::launch::async, std::move(work));
   plavo_test::pump_until([&] { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-  EXPECT_EQ(done.get(), 0) << "xdotool " << args;
+  return done.get();
+}
+
+}  // namespace
+
+void ProgramPages::xdotool(const std::string& args) {
+  EXPECT_EQ(serving([args] { return std::system(("timeout 20 xdotool " + args + " >/dev/null 2>&1").c_str()); }), 0)
+      << "xdotool " << args;
+}
+
+std::string ProgramPages::served_output(const std::string& command) {
+  return serving([command] { return plavo_test::run_command(command); });
+}
+
+std::string ProgramPages::clipboard_png_head() {
+  return served_output("timeout 5 xclip -selection clipboard -o -t image/png 2>/dev/null | head -c 24 | xxd -p -c 24");
 }
 
 std::optional<plavo_test::XGeometry> ProgramPages::geometry(const std::string& label) {
   auto window = app.get_window(label);
   if (!window) return std::nullopt;
   const auto id = window->x11_id();
-  // xwininfo reads the server while this process serves its windows.
-  auto read = std::async(std::launch::async, [id] { return plavo_test::x_geometry(id); });
-  plavo_test::pump_until([&] { return read.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-  return read.get();
+  return serving([id] { return plavo_test::x_geometry(id); });
 }
 
 std::vector<std::uint8_t> ProgramPages::screen_pixels(const plavo_test::XGeometry& box) {
   const std::string crop = std::to_string(box.width) + "x" + std::to_string(box.height) + "+" +
                            std::to_string(box.x) + "+" + std::to_string(box.y);
-  auto read = std::async(std::launch::async, [crop] {
-    return plavo_test::run_command("timeout 10 import -window root -crop " + crop + " -depth 8 rgb:- 2>/dev/null");
-  });
-  plavo_test::pump_until([&] { return read.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-  const std::string bytes = read.get();
+  const std::string bytes =
+      served_output("timeout 10 import -window root -crop " + crop + " -depth 8 rgb:- 2>/dev/null");
   if (bytes.size() != std::size_t(box.width) * box.height * 3) return {};
   return {bytes.begin(), bytes.end()};
 }

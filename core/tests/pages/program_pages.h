@@ -45,6 +45,11 @@ class ProgramPages : public ::testing::Test {
   plavo_lib::shots::ShotInfo add_plain_shot(std::uint32_t width, std::uint32_t height, std::array<std::uint8_t, 3> rgb);
   // What the screen shows in `box`: red, green and blue bytes, row by row; empty when unread.
   std::vector<std::uint8_t> screen_pixels(const plavo_test::XGeometry& box);
+  // The first 24 bytes of the clipboard's image/png as another program reads them, in hex: the
+  // signature and the header with the width and height.
+  std::string clipboard_png_head();
+  // What `command` prints, run while the main loop serves this process's windows and selections.
+  static std::string served_output(const std::string& command);
 
   std::filesystem::path home;
   plavo_test::PageHarness harness;
