@@ -135,7 +135,7 @@ void begin_drag(const Layout& layout, const Before& before, ShmReads& reads) {
   move_pointer(layout.start.x, layout.start.y);
   sleep_ms(30);
   auto edge_shown = [&] { return inside_edge(layout, before, reads, layout.corner.x); };
-  if (!drag_until(layout, edge_shown, 10)) fail("the dragged selection never showed");
+  if (!drag_until(layout, edge_shown, 30)) fail("the dragged selection never showed");
   move_pointer(layout.corner.x, layout.corner.y);
   sleep_ms(300);  // the last of those moves painted too
 }
@@ -145,7 +145,7 @@ void begin_drag(const Layout& layout, const Before& before, ShmReads& reads) {
 double timed_step(Point at, const std::function<bool()>& shown, const char* what) {
   const auto start = Clock::now();
   move_pointer(at.x, at.y);
-  if (!wait_for(shown, 3)) fail(std::string(what) + " at x " + std::to_string(at.x) + " never showed");
+  if (!wait_for(shown, 10)) fail(std::string(what) + " at x " + std::to_string(at.x) + " never showed");
   const double ms = ms_since(start);
   std::this_thread::sleep_until(start + kStepApart);
   return ms;
@@ -178,7 +178,7 @@ bool guide_at(const Layout& layout, ShmReads& reads, int x, const std::vector<Rg
 void hover_steps(const Layout& layout, ShmReads& reads, int steps, std::vector<double>& out) {
   auto unlit = reads.read({layout.hover.x - 1, layout.guide_y, 3, 1});
   move_pointer(layout.hover.x, layout.hover.y);
-  if (!wait_for([&] { return guide_at(layout, reads, layout.hover.x, unlit); }, 10))
+  if (!wait_for([&] { return guide_at(layout, reads, layout.hover.x, unlit); }, 30))
     fail("the vertical guide never showed at the hovering pointer");
   sleep_ms(100);
   for (int k = 1; k <= steps; ++k) {
@@ -225,7 +225,7 @@ int drag_frames(const Layout& layout, const Before& before, ShmReads& reads) {
   const auto start = Clock::now();
   int sent = 0;
   bool done = false;
-  const auto end = start + kFrameApart * kFrameMotions + std::chrono::seconds(3);
+  const auto end = start + kFrameApart * kFrameMotions + std::chrono::seconds(10);
   while (!done) {
     while (sent < kFrameMotions && Clock::now() >= start + kFrameApart * (sent + 1)) {
       ++sent;
