@@ -15,10 +15,12 @@ namespace plavo_lib::actions {
 using ActionBody = std::function<expected<void, std::string>(framework::App&)>;
 
 // Runs `body` and reports its error once: an Error record under plavo_lib::actions and the
-// notification "Aufnahme fehlgeschlagen" with the error's text.
+// notification "Aufnahme fehlgeschlagen" with the error's text; an Info record alone once the
+// program is ending.
 void run_worker_body(framework::App& app, const ActionBody& body);
 
-// Runs the worker body on a new detached thread; nothing waits for it.
+// Runs the worker body on a new detached thread, which only the application's teardown waits for;
+// none once the program is ending.
 void start_worker(framework::App& app, ActionBody body);
 
 }  // namespace plavo_lib::actions

@@ -7,8 +7,12 @@
 
 namespace plavo_lib {
 
-// Runs `work` on a new thread that nothing waits for; gives the system's text when no thread
-// could be started, so that the caller reports it instead of the process ending.
+// Runs `work` on a new thread that nobody joins; gives the system's text when no thread could be
+// started, so that the caller reports it instead of the process ending.
 expected<void, std::string> start_detached(std::function<void()> work);
+
+// Waits until every thread started by `start_detached` has ended: what they hold by reference
+// may go then.
+void wait_detached_threads();
 
 }  // namespace plavo_lib

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/errors.h"
+#include "base/detached_thread.h"
 #include "base/log.h"
 #include "base/window_labels.h"
 #include "framework/main_thread.h"
@@ -26,18 +27,25 @@ std::string dispatch_script(std::string_view event, std::uint64_t id, std::int64
 
 }  // namespace
 
+// Window calls made during setup are carried out at once instead of waiting for a loop that has
+// not started yet.
+App::MainContextHold::MainContextHold() {
+  g_main_context_acquire(g_main_context_default());
+  open_main_queue();
+}
+
+App::MainContextHold::~MainContextHold() { g_main_context_release(g_main_context_default()); }
+
 App::App(AppContext context, std::vector<Plugin> plugins)
     : context_(std::move(context)),
       plugins_(std::move(plugins)),
       workers_(kWorkerThreads),
       native_(std::make_unique<Native>()) {
-  // The building thread owns the main context from here on, so window calls made during setup
-  // are carried out at once instead of waiting for a loop that has not started yet.
-  g_main_context_acquire(g_main_context_default());
   native_->loop = g_main_loop_new(nullptr, FALSE);
 }
 
 App::~App() {
+  close_main_queue();
   life_.reset();
   auto open = windows();
   for (auto& s : standby_) open.push_back(s.window);
@@ -50,10 +58,14 @@ App::~App() {
   }
   while (g_main_context_iteration(nullptr, FALSE)) {
   }
+  // The threads that still work for this application, also those that the events just handled
+  // started, end before it goes: their waits for the main loop or a dialog end with an error.
+  abandon_dialogs();
+  workers_.finish();
+  wait_detached_threads();
   g_main_loop_unref(native_->loop);
   release_kept_view(*this);
   if (native_->web_context != nullptr) g_object_unref(native_->web_context);
-  g_main_context_release(g_main_context_default());
 }
 
 WebKitWebContext* web_context(App& app) {
@@ -231,18 +243,19 @@ void App::request_exit(std::optional<int> code) {
     RunEvent event{RunEvent::Kind::exit_requested, code};
     if (on_run_event_) on_run_event_(*this, event);
     if (event.exit_prevented) return;
-    exit_code_ = code.value_or(0);
-    g_main_loop_quit(native_->loop);
+    end_loop(code.value_or(0));
   });
 }
 
 void App::exit(int code) { request_exit(code); }
 
 void App::quit() {
-  post_to_main([this] {
-    exit_code_ = 0;
-    g_main_loop_quit(native_->loop);
-  });
+  post_to_main([this] { end_loop(0); });
+}
+
+void App::end_loop(int code) {
+  exit_code_ = code;
+  g_main_loop_quit(native_->loop);
 }
 
 void App::menu_event(std::string_view id) {
@@ -304,6 +317,7 @@ int App::run(RunEventHandler on_run_event) {
     QuitSignals signals([this] { quit(); });
     g_main_loop_run(native_->loop);
   }
+  close_main_queue();
   RunEvent done{RunEvent::Kind::exit, exit_code_};
   if (on_run_event_) on_run_event_(*this, done);
   return exit_code_.value_or(0);

@@ -114,7 +114,16 @@ class App {
   void request_exit(std::optional<int> code);
   void trim_standby_here(std::string_view kind, std::size_t keep);
   void deliver(const std::string& label, std::string_view event, const nlohmann::json& payload);
+  void end_loop(int code);
 
+  // The building thread owns the main context from the first member to the last, so that the
+  // teardown, the states' included, runs there and no other thread can take the context over.
+  struct MainContextHold {
+    MainContextHold();
+    ~MainContextHold();
+    MainContextHold(const MainContextHold&) = delete;
+    MainContextHold& operator=(const MainContextHold&) = delete;
+  } main_context_;
   AppContext context_;
   std::vector<Plugin> plugins_;
   StateRegistry states_;

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <future>
+#include <utility>
+#include <vector>
 
 #include "framework/main_thread.h"
 #include "framework/native.h"
@@ -15,8 +17,15 @@ struct Pending {
   DialogDone done;
 };
 
+// The dialogs shown and not answered yet (main thread only).
+std::vector<Pending*>& open_dialogs() {
+  static std::vector<Pending*> open;
+  return open;
+}
+
 void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+  std::erase(open_dialogs(), pending.get());
   std::vector<std::string> chosen;
   if (response == GTK_RESPONSE_ACCEPT) {
     GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
@@ -104,19 +113,35 @@ void show_dialog(std::shared_ptr<Window> parent, DialogOptions options, DialogDo
     }
     place(fc, options);
     auto* pending = new Pending{chooser, std::move(done)};
+    open_dialogs().push_back(pending);
     g_signal_connect(chooser, "response", G_CALLBACK(on_response), pending);
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), owner != nullptr);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
   });
 }
 
+void abandon_dialogs() {
+  for (Pending* pending : std::exchange(open_dialogs(), {})) {
+    g_signal_handlers_disconnect_by_data(pending->chooser, pending);
+    gtk_native_dialog_destroy(GTK_NATIVE_DIALOG(pending->chooser));
+    g_object_unref(pending->chooser);
+    delete pending;
+  }
+}
+
 std::vector<std::string> run_dialog(std::shared_ptr<Window> parent, DialogOptions options) {
+  // Only the dialog holds the promise: a dialog dropped unanswered, or never shown because the
+  // main loop had ended, breaks it, and the wait ends with no choice.
   auto chosen = std::make_shared<std::promise<std::vector<std::string>>>();
   auto result = chosen->get_future();
-  show_dialog(std::move(parent), std::move(options), [chosen](std::vector<std::string> paths) {
+  show_dialog(std::move(parent), std::move(options), [chosen = std::move(chosen)](std::vector<std::string> paths) {
     chosen->set_value(std::move(paths));
   });
-  return result.get();
+  try {
+    return result.get();
+  } catch (const std::future_error&) {
+    return {};
+  }
 }
 
 Plugin dialog_plugin(SaveDialogFolder save_folder) {

@@ -96,6 +96,9 @@ WebKitWebContext* web_context(App& app);
 WebKitWebView* new_page_view(App& app);
 // Drops the kept view while the application is torn down.
 void release_kept_view(App& app);
+// Closes the dialogs still open while the application is torn down; nobody hears their choice,
+// and a thread waiting for one gets none.
+void abandon_dialogs();
 // The address of `page` shown in the window labelled `label`.
 std::string page_uri(const std::string& page, const std::string& label);
 // Installs the plavo:// and ipc:// schemes on the application's web context.

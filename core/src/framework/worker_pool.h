@@ -14,7 +14,9 @@ namespace plavo_lib::framework {
 class WorkerPool {
  public:
   explicit WorkerPool(std::size_t threads);
-  ~WorkerPool();  // finishes the queued tasks, then joins
+  ~WorkerPool();  // finish()
+  // Runs the queued tasks to their end and joins the threads; tasks submitted afterwards never run.
+  void finish();
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 

@@ -190,10 +190,13 @@ class GtkClipboardComponent final : public ClipboardComponent {
     if (image->width > INT_MAX / 4 || image->height > INT_MAX || image->pixels.size() / 4 / image->width < image->height)
       return std::unexpected(std::string("Bild zu groß für die Zwischenablage"));
     if (png.empty()) return std::unexpected(std::string("kein PNG zum Bild"));
-    auto* offer = new ImageOffer{image->width, image->height, std::move(png), nullptr};
-    return framework::call_on_main([offer] {
-      return offer_on_main(image_offer_targets(*offer), serve_image,
-                           [](GtkClipboard*, gpointer owner) { delete static_cast<ImageOffer*>(owner); }, offer);
+    // Freed with the call when the main loop no longer takes it.
+    std::unique_ptr<ImageOffer> offer(new ImageOffer{image->width, image->height, std::move(png), nullptr});
+    return framework::call_on_main([offer = std::move(offer)]() mutable {
+      GtkTargetList* targets = image_offer_targets(*offer);
+      return offer_on_main(targets, serve_image,
+                           [](GtkClipboard*, gpointer owner) { delete static_cast<ImageOffer*>(owner); },
+                           offer.release());
     });
   }
 
@@ -201,8 +204,7 @@ class GtkClipboardComponent final : public ClipboardComponent {
     if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
       return std::unexpected(std::string("Text ist kein gültiges UTF-8"));
     if (text.size() > INT_MAX) return std::unexpected(std::string("Text zu lang für die Zwischenablage"));
-    auto* owned = new std::string(text);
-    return framework::call_on_main([owned] {
+    return framework::call_on_main([owned = std::make_unique<std::string>(text)]() mutable {
       GtkTargetList* targets = gtk_target_list_new(nullptr, 0);
       gtk_target_list_add_text_targets(targets, 0);
       return offer_on_main(
@@ -211,7 +213,7 @@ class GtkClipboardComponent final : public ClipboardComponent {
             const auto* s = static_cast<const std::string*>(owner);
             gtk_selection_data_set_text(data, s->data(), static_cast<gint>(s->size()));
           },
-          [](GtkClipboard*, gpointer owner) { delete static_cast<std::string*>(owner); }, owned);
+          [](GtkClipboard*, gpointer owner) { delete static_cast<std::string*>(owner); }, owned.release());
     });
   }
 };
@@ -231,8 +233,8 @@ ClipboardComponent& system_clipboard() {
 }
 
 void hand_over_on_exit() {
-  // After the main loop has ended nobody owns the main context; the caller is then the main
-  // thread itself and may use GTK directly.
+  // After a loop of its own has ended nobody may own the main context; the caller is then the
+  // main thread itself and may use GTK directly.
   if (!framework::on_main_thread() && g_main_context_acquire(g_main_context_default())) {
     store_on_main();
     g_main_context_release(g_main_context_default());

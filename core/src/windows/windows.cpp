@@ -8,6 +8,7 @@
 
 #include "base/log.h"
 #include "base/window_labels.h"
+#include "framework/main_thread.h"
 
 namespace plavo_lib::windows {
 namespace {
@@ -28,8 +29,12 @@ framework::WindowConfig popup(std::string label, std::string title) {
 }
 
 WindowResult<std::shared_ptr<Window>> get_or_build(App& app, std::string_view label) {
-  if (auto w = app.get_window(label)) return w;
-  return app.build_window(window_config(label));
+  // One step of the main loop: two captures delivered at once must not both find no window and
+  // both build one, the second failing because the first's exists.
+  return framework::call_on_main([&]() -> WindowResult<std::shared_ptr<Window>> {
+    if (auto w = app.get_window(label)) return w;
+    return app.build_window(window_config(label));
+  });
 }
 
 }  // namespace

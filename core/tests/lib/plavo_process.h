@@ -71,6 +71,13 @@ class Plavo {
   void send(int signal) const {
     if (pid_ > 0) kill(pid_, signal);
   }
+  // Holds the whole process (SIGSTOP) until `resume`: what reaches it meanwhile, X events and
+  // signals, waits for it and is taken up together. True once it is held.
+  bool pause() const {
+    send(SIGSTOP);
+    return wait_for([&] { return state() == 'T'; }, std::chrono::seconds(10), std::chrono::milliseconds(1));
+  }
+  void resume() const { send(SIGCONT); }
   int stop() {
     if (pid_ <= 0) return -1;
     kill(pid_, SIGTERM);
@@ -96,6 +103,15 @@ class Plavo {
   }
 
  private:
+  // The state letter of /proc/PID/stat ('T' when stopped), 0 when unreadable.
+  char state() const {
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto end = line.rfind(')');
+    return end == std::string::npos || end + 2 >= line.size() ? 0 : line[end + 2];
+  }
+
   pid_t pid_ = -1;
 
  public:

@@ -411,6 +411,68 @@ TEST_F(RunningProgram, BurstOfCapturesAreaSelectionRestAndQuitLeaveNoFault) {
   EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
 }
 
+// The tray menu is up: a shown window of the program of the popup-menu kind.
+bool tray_menu_shown() {
+  std::istringstream ids(run_command("timeout 5 xdotool search --onlyvisible --class '^plavo$' 2>/dev/null"));
+  for (std::uint64_t id = 0; ids >> id;)
+    if (plavo_test::xprop(id).find("_NET_WM_WINDOW_TYPE_POPUP_MENU") != std::string::npos) return true;
+  return false;
+}
+
+// A whole PNG: it ends with its IEND chunk.
+bool whole_png(const std::filesystem::path& file) {
+  const std::string bytes = slurp(file);
+  return bytes.starts_with("\x89PNG") && bytes.ends_with(std::string("IEND\xae\x42\x60\x82", 8));
+}
+
+enum class QuitBy { signal, tray_item };
+
+class QuitWhileCapturesAreDelivered : public RunningProgram, public ::testing::WithParamInterface<QuitBy> {};
+
+// Quitting while captures are on their way to the editor ends the program with exit code 0, and
+// what it saved is whole. The program is held while the shortcut is pressed several times and the
+// quit (the signal, or the click that opens the tray menu) is sent, so that it takes them up
+// together: the captures then deliver while the program ends.
+TEST_P(QuitWhileCapturesAreDelivered, EndsWithExitCodeZeroAndWholeFiles) {
+  plavo_test::XTestInput input;
+  ASSERT_TRUE(input.usable()) << "no X display or no XTEST";
+  const auto saves = root / "saves";
+  std::filesystem::create_directories(saves);
+  auto settings = known_user();
+  settings.after_capture = {.show = true, .copy = true, .save = true};
+  settings.save_folder = saves;
+  write_settings(settings);
+
+  Plavo plavo(config, state, output);
+  std::string icon;
+  ASSERT_TRUE(wait_for([&] { return !(icon = tray_icon_window()).empty(); }, 30s)) << slurp(output);
+  xdotool("mousemove 2000 500");
+  ASSERT_TRUE(plavo.pause());
+  for (int capture = 0; capture < 6; ++capture) input.press_control_shift(XK_1);
+  input.sync();
+  if (GetParam() == QuitBy::signal) {
+    plavo.send(SIGTERM);
+    plavo.resume();
+  } else {
+    xdotool("mousemove --window " + icon + " 5 5 click 1");
+    plavo.resume();
+    ASSERT_TRUE(wait_for(tray_menu_shown, 10s)) << slurp(output);
+    xdotool("key Up Return");  // "Plavo beenden"
+  }
+
+  auto ended = plavo.wait_end(10s);
+  ASSERT_TRUE(ended) << "still running\n" << slurp(output);
+  EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << "wait status " << *ended << "\n" << slurp(output);
+  for (const auto& entry : std::filesystem::directory_iterator(saves))
+    EXPECT_TRUE(entry.path().extension() == ".png" && whole_png(entry.path())) << entry.path();
+  // A capture cut short by the end is no failure to report.
+  const std::string log = slurp(output);
+  EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Quit, QuitWhileCapturesAreDelivered, ::testing::Values(QuitBy::signal, QuitBy::tray_item),
+                         [](const auto& info) { return info.param == QuitBy::signal ? "BySignal" : "ByTrayItem"; });
+
 }  // namespace
 
 namespace {

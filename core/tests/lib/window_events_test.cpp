@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "framework/dialog.h"
+#include "framework/main_thread.h"
 #include "lib/lifecycle.h"
 #include "lib/manifest.h"
 #include "support/test_app.h"
@@ -66,6 +70,30 @@ TEST(RunEvents, LastWindowClosingKeepsTheLoopAndAnExitCodeEndsIt) {
   EXPECT_EQ(code, 3);
   EXPECT_EQ(requests, 2) << "one refused without code, one with code 3";
   EXPECT_FALSE(app->get_window("welcome"));
+}
+
+// Once the loop has ended, work handed to it from other threads runs nowhere: a worker showing the
+// editor hears that the program ends, a worker asking for a file gets no choice, and so does one
+// whose dialog was still open when the application went.
+TEST(RunEvents, WorkForTheEndedLoopRunsNowhereAndItsCallersHearIt) {
+  namespace fw = plavo_lib::framework;
+  auto app = lifecycle_app();
+  std::thread asking([] { EXPECT_TRUE(fw::run_dialog(nullptr, {.title = "Bild öffnen"}).empty()); });
+  ASSERT_TRUE(pump_until([] { return plavo_test::find_window("Bild öffnen") != 0; }, 20s));
+  std::thread quitter([&] { app->quit(); });
+  EXPECT_EQ(app->run(plavo_lib::on_run_event), 0);
+  quitter.join();
+
+  std::thread late([&] {
+    auto shown = plavo_lib::windows::show_editor(*app, false);
+    ASSERT_FALSE(shown);
+    EXPECT_EQ(shown.error(), fw::main_loop_ended_text);
+    EXPECT_TRUE(fw::run_dialog(nullptr, {}).empty());
+  });
+  late.join();
+  EXPECT_FALSE(app->get_window("editor"));
+  app.reset();
+  asking.join();
 }
 
 }  // namespace

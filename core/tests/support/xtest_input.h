@@ -45,6 +45,8 @@ class XTestInput {
     motion_(display_, -1, x, y, 0);
     XFlush(display_);
   }
+  // Returns once the X server has taken every event sent so far.
+  void sync() { XSync(display_, False); }
 
  private:
   unsigned code(KeySym key) const { return XKeysymToKeycode(display_, key); }
