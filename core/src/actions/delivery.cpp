@@ -11,6 +11,7 @@
 #include "settings/store.h"
 #include "settings/wire_json.h"
 #include "shots/shots.h"
+#include "windows/screen_turn.h"
 #include "windows/windows.h"
 
 namespace plavo_lib::actions {
@@ -44,6 +45,8 @@ expected<void, std::string> deliver_capture(framework::App& app, capture::Image 
   shots->make_current(info.id);
 
   if (plan.show != ShowIn::None) {
+    // Not between another capture's hide and its grab, where the window would be in that image.
+    auto turn = windows::ScreenTurn::take();
     if (plan.show == ShowIn::Thumbnail) {
       auto shown = windows::show_thumbnail(app, display.value_or(settings::Rect{}), thumbnail_aspect(width, height));
       if (!shown) return unexpected(shown.error());
@@ -51,6 +54,7 @@ expected<void, std::string> deliver_capture(framework::App& app, capture::Image 
       auto shown = windows::show_editor(app, current.always_on_top);
       if (!shown) return unexpected(shown.error());
     }
+    turn.end();
     // Pages listen without naming a target, so every open editor and thumbnail page hears it.
     app.emit("shot-ready", nlohmann::json::parse(settings::write_shot_info(info)));
   } else if (plan.notify_copied) {

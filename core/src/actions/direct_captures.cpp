@@ -10,13 +10,14 @@
 #include "base/file_io.h"
 #include "base/nul_path.h"
 #include "output/notify.h"
-#include "windows/windows.h"
+#include "windows/screen_turn.h"
 
 namespace plavo_lib::actions {
 
 expected<void, std::string> capture_fullscreen(framework::App& app, capture::CaptureSource& source) {
-  windows::hide_for_capture(app);
+  auto turn = windows::hide_for_capture(app);
   auto shot = capture::capture_display_at_cursor(source);
+  turn.end();
   if (!shot) return unexpected(capture::capture_error_text(shot.error()));
   return deliver_capture(app, std::move(shot->image), shot->scale, CaptureKind::Fullscreen);
 }

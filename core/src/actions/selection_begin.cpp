@@ -9,6 +9,7 @@
 #include "capture/image_ops.h"
 #include "framework/app.h"
 #include "shots/shots.h"
+#include "windows/screen_turn.h"
 #include "windows/windows.h"
 
 namespace plavo_lib::actions {
@@ -62,9 +63,9 @@ expected<void, std::string> begin_selection(framework::App& app, SelectionMode m
   if (!session->try_mark_start()) return {};
   StartMark mark(*session);
 
-  windows::hide_for_capture(app);
-
+  auto turn = windows::hide_for_capture(app);
   auto displays = capture::capture_all_displays(source);
+  turn.end();
   if (!displays) return unexpected(capture::capture_error_text(displays.error()));
   if (displays->empty()) return unexpected(capture::capture_error_text(capture::CaptureError::no_display()));
 

@@ -5,7 +5,7 @@
 #include "capture/image_ops.h"
 #include "framework/app.h"
 #include "output/notify.h"
-#include "windows/windows.h"
+#include "windows/screen_turn.h"
 
 namespace plavo_lib::actions {
 
@@ -20,8 +20,9 @@ expected<void, std::string> repeat_last_area(framework::App& app, capture::Captu
     output::notify("Noch kein Bereich", "Nimm zuerst einen Bereich auf, dann lässt er sich wiederholen.");
     return {};
   }
-  windows::hide_for_capture(app);
+  auto turn = windows::hide_for_capture(app);
   auto display = capture::capture_display_by_id(last->display_id, source);
+  turn.end();
   if (!display) return unexpected(capture::capture_error_text(display.error()));
   const PixelRect px =
       pixel_rect(clip_to_area(last->rect, display->frame.width, display->frame.height), display->scale);

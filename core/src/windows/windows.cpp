@@ -1,10 +1,8 @@
 #include "windows/windows.h"
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <limits>
-#include <thread>
 
 #include "base/log.h"
 #include "base/window_labels.h"
@@ -164,17 +162,6 @@ WindowResult<> open_pin(App& app, std::uint32_t shot_id, const Rect& rect) {
   auto window = app.build_window(window_config(labels::pin_label(shot_id), rect));
   if (!window) return plavo_lib::unexpected(window.error());
   return {};
-}
-
-void hide_for_capture(App& app) {
-  bool hidden = false;
-  for (auto label : {labels::kEditor, labels::kThumbnail}) {
-    auto w = app.get_window(label);
-    if (!w) continue;
-    auto visible = w->is_visible();
-    if (visible && *visible && w->hide()) hidden = true;
-  }
-  if (hidden) std::this_thread::sleep_for(std::chrono::milliseconds(200));
 }
 
 namespace {

@@ -35,7 +35,6 @@ WindowResult<std::shared_ptr<Window>> open_overlay(App& app, std::uint32_t displ
                                                     double scale, std::optional<framework::Backdrop> frozen = {});
 WindowResult<> open_pin(App& app, std::uint32_t shot_id, const Rect& rect);
 WindowResult<> show_and_focus(Window& window);
-void hide_for_capture(App& app);
 void close_overlays(App& app);
 // Pages kept loaded, hidden and unmapped for the windows opened next, taken over when those are
 // built: one overlay per display frame (logical units; surplus ones are destroyed), the

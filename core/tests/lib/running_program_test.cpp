@@ -47,15 +47,18 @@ std::string tray_icon_window() {
   return {};
 }
 
-// The editor: a shown window titled "Plavo" of the editor's size, not the tray icon of that name.
-bool editor_shown() {
+// The editor: a shown window titled "Plavo" of the editor's size, not the tray icon of that name;
+// 0 when none.
+std::uint64_t shown_editor() {
   std::istringstream ids(run_command("timeout 5 xdotool search --onlyvisible --name '^Plavo$' 2>/dev/null"));
   for (std::uint64_t id = 0; ids >> id;) {
     auto geometry = plavo_test::x_geometry(id);
-    if (geometry && geometry->viewable && geometry->width >= 560) return true;
+    if (geometry && geometry->viewable && geometry->width >= 560) return id;
   }
-  return false;
+  return 0;
 }
+
+bool editor_shown() { return shown_editor() != 0; }
 
 // The first 24 bytes of the clipboard's image/png as hex: signature, IHDR, width, height.
 std::string clipboard_png_head() {
@@ -472,6 +475,57 @@ TEST_P(QuitWhileCapturesAreDelivered, EndsWithExitCodeZeroAndWholeFiles) {
 
 INSTANTIATE_TEST_SUITE_P(Quit, QuitWhileCapturesAreDelivered, ::testing::Values(QuitBy::signal, QuitBy::tray_item),
                          [](const auto& info) { return info.param == QuitBy::signal ? "BySignal" : "ByTrayItem"; });
+
+// Captures pressed in a quick run at gaps of 0 to 350 ms, each showing the editor again: every
+// capture hides the editor before its grab and nothing shows it again until that grab is done, so
+// no image holds it. On a desktop of one colour, an image of more colours than that where the
+// editor lies holds it.
+TEST_F(RunningProgram, CapturesInQuickSuccessionNeverHoldTheEditor) {
+  run_command("xsetroot -solid '#3a6ea5'");
+  const auto saves = root / "Bilder";
+  std::filesystem::create_directories(saves);
+  auto settings = known_user();
+  settings.after_capture = {.show = true, .copy = false, .save = true};
+  settings.save_folder = saves;
+  settings.save_format = plavo_lib::settings::SaveFormat::Png;
+  write_settings(settings);
+  Plavo plavo(config, state, output);
+  ASSERT_TRUE(wait_for([] { return !tray_icon_window().empty(); }, 30s)) << slurp(output);
+
+  // The left display, where the editor opens.
+  xdotool("mousemove 900 500 key ctrl+shift+1");
+  std::uint64_t editor = 0;
+  ASSERT_TRUE(wait_for([&] { return (editor = shown_editor()) != 0; }, 30s)) << slurp(output);
+  const auto frame = plavo_test::x_geometry(editor);
+  ASSERT_TRUE(frame && frame->x + frame->width <= 1920) << "the editor lies on the captured display";
+  // Whether a later capture's pause meets an earlier one's return of the editor depends on how
+  // long a delivery takes, so the gaps cover that span more than once.
+  std::string presses = "key --delay 0 ctrl+shift+1";
+  std::size_t captures = 2;
+  for (int round = 0; round < 3; ++round)
+    for (int gap = 0; gap <= 350; gap += 50, ++captures)
+      presses += " sleep " + std::to_string(gap / 1000.0) + " key --delay 0 ctrl+shift+1";
+  xdotool(presses);
+
+  // The colours of each saved image where the editor lies; empty while the file is being written.
+  const std::string where = std::to_string(frame->width) + "x" + std::to_string(frame->height) + "+" +
+                            std::to_string(frame->x) + "+" + std::to_string(frame->y);
+  const auto colours = [&] {
+    std::vector<std::string> counts;
+    for (const auto& file : std::filesystem::directory_iterator(saves))
+      counts.push_back(
+          run_command("convert '" + file.path().string() + "' -crop " + where + " -format '%k' info: 2>/dev/null"));
+    return counts;
+  };
+  const auto saved = [&] { return std::size_t(std::distance(std::filesystem::directory_iterator(saves), {})); };
+  // A busy X server now and then loses a press of so quick a run; the images there are checked.
+  wait_for([&] { return saved() == captures; }, 30s);
+  std::vector<std::string> counts;
+  EXPECT_TRUE(wait_for([&] { return std::ranges::none_of(counts = colours(), &std::string::empty); }, 10s));
+  ASSERT_GT(counts.size(), captures / 2) << slurp(output);
+  EXPECT_EQ(std::ranges::count(counts, "1"), std::ssize(counts))
+      << "colours per image: " << testing::PrintToString(counts);
+}
 
 }  // namespace
 

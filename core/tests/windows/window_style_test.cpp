@@ -9,6 +9,7 @@
 
 #include "support/test_app.h"
 #include "support/x11_props.h"
+#include "windows/screen_turn.h"
 #include "windows/windows.h"
 
 namespace {
@@ -186,7 +187,7 @@ TEST_F(WindowStyle, AReusedThumbnailTakesEachCapturesGeometryOnBothDisplays) {
   for (const plavo_lib::settings::Rect display : {plavo_lib::settings::Rect{0, 0, 1920, 1080},
                                                   plavo_lib::settings::Rect{1920, 0, 1280, 1024}}) {
     for (auto [aspect, height] : {std::pair{10.0, 66}, std::pair{1.0, 300}, std::pair{2.0, 170}}) {
-      w::hide_for_capture(app);
+      w::hide_for_capture(app).end();
       ASSERT_TRUE(w::show_thumbnail(app, display, aspect));
       const int x = int(display.x + display.width) - 280, y = int(display.y + display.height) - height - 20;
       auto id = mapped("thumbnail");
@@ -203,7 +204,7 @@ TEST_F(WindowStyle, AReusedThumbnailTakesEachCapturesGeometryOnBothDisplays) {
 TEST_F(WindowStyle, HideForCaptureWaitsOnlyWhenItHidSomething) {
   auto timed = [&] {
     auto start = std::chrono::steady_clock::now();
-    w::hide_for_capture(app);
+    w::hide_for_capture(app).end();
     return std::chrono::steady_clock::now() - start;
   };
   EXPECT_LT(timed(), 150ms);
