@@ -77,15 +77,11 @@ expected<void, std::string> begin_selection(framework::App& app, SelectionMode m
     selection.windows = std::move(*windows);
   }
 
-  // The pictures each overlay window draws under its page, shaded and clear; made beside the
-  // encoding.
-  std::vector<std::future<capture::Pixels>> shading, clear;
-  for (const capture::CapturedDisplay& display : *displays) {
-    shading.push_back(std::async(std::launch::async, [image = display.image] {
-      return capture::shaded_argb32(*image, windows::kOverlayShadeAlpha);
-    }));
-    clear.push_back(std::async(std::launch::async, [image = display.image] { return capture::shaded_argb32(*image, 0); }));
-  }
+  // The picture each overlay window draws under its page; made beside the encoding.
+  std::vector<std::future<capture::Pixels>> pictures;
+  for (const capture::CapturedDisplay& display : *displays)
+    pictures.push_back(
+        std::async(std::launch::async, [image = display.image] { return capture::shaded_argb32(*image, 0); }));
   FrozenShots frozen(*shots);
   for (const capture::CapturedDisplay& display : *displays) {
     // Only the overlay page shows it; the chosen area is cropped from the pixels and encoded anew.
@@ -109,10 +105,10 @@ expected<void, std::string> begin_selection(framework::App& app, SelectionMode m
   for (std::size_t i = 0; i < overlays.size(); ++i) {
     const settings::Overlay& overlay = overlays[i];
     const auto& image = *(*displays)[i].image;
-    auto shaded = std::make_shared<const capture::Pixels>(shading[i].get());
-    auto unshaded = std::make_shared<const capture::Pixels>(clear[i].get());
-    framework::Backdrop backdrop{image.width, image.height, std::shared_ptr<const std::uint8_t>(shaded, shaded->data()),
-                                 std::shared_ptr<const std::uint8_t>(unshaded, unshaded->data())};
+    auto picture = std::make_shared<const capture::Pixels>(pictures[i].get());
+    framework::Backdrop backdrop{image.width, image.height,
+                                 std::shared_ptr<const std::uint8_t>(picture, picture->data()),
+                                 windows::kOverlayShadeAlpha};
     auto opened = windows::open_overlay(app, overlay.display_id, overlay.frame, overlay.scale, std::move(backdrop));
     if (!opened) {
       const bool taken_here = session->take_if(serial).has_value();

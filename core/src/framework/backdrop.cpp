@@ -1,13 +1,11 @@
-// A window's backdrop drawn natively: a drawing area under the transparent web view paints the
-// frozen picture under its shade, the clear area and outline the page asks for, and the page's
-// guide lines. A pointer motion then repaints the strips that changed, where a page drawing the
+// A window's backdrop drawn natively, under the page: the frozen picture under its shade, the
+// clear area and outline the page asks for, and the page's guide lines. A pointer motion then repaints the strips that changed, where a page drawing the
 // same over the whole view made the web engine repaint all of it. The view's first draw after it
 // maps waits until the backdrop is out.
 
 #include <cmath>
 #include <utility>
 
-#include "base/log.h"
 #include "framework/native.h"
 
 namespace plavo_lib::framework {
@@ -38,11 +36,6 @@ void draw_marks(cairo_t* cr, const Window::Native& native, double width, double 
   const BackdropMarks& marks = native.marks;
   if (has_area(marks.highlight)) {
     const MarkRect& h = *marks.highlight;
-    cairo_save(cr);
-    cairo_rectangle(cr, h.x, h.y, h.width, h.height);
-    cairo_clip(cr);
-    paint_picture(cr, native.backdrop.clear, scale);
-    cairo_restore(cr);
     const Outline& o = marks.outline;
     cairo_rectangle(cr, h.x, h.y, h.width, h.height);
     if (o.fill) {
@@ -68,17 +61,18 @@ void draw_marks(cairo_t* cr, const Window::Native& native, double width, double 
 }
 
 void draw_backdrop(GtkWidget* widget, cairo_t* cr, Window::Native& native) {
-  if (native.backdrop.shaded == nullptr) return;
+  if (native.backdrop.picture == nullptr) return;
   const double scale = gtk_widget_get_scale_factor(widget);
-  paint_picture(cr, native.backdrop.shaded, scale);
-  draw_marks(cr, native, gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget), scale);
-  if (!native.backdrop.on_server && native.backdrop.upload == 0)
-    native.backdrop.upload = g_idle_add_full(G_PRIORITY_LOW, [](gpointer d) {
-      auto& n = *static_cast<Window::Native*>(d);
-      n.backdrop.upload = 0;
-      keep_backdrop_on_server(n);
-      return G_SOURCE_REMOVE;
-    }, &native, nullptr);
+  const double width = gtk_widget_get_allocated_width(widget), height = gtk_widget_get_allocated_height(widget);
+  paint_picture(cr, native.backdrop.picture, scale);
+  // The shade over all of it but the clear area (even-odd, as the page's shade path).
+  cairo_rectangle(cr, 0, 0, width, height);
+  if (const auto& h = native.marks.highlight; has_area(h)) cairo_rectangle(cr, h->x, h->y, h->width, h->height);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_set_source_rgba(cr, 0, 0, 0, native.backdrop.shade_alpha / 255.0);
+  cairo_fill(cr);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  draw_marks(cr, native, width, height, scale);
 }
 
 // Windows given a backdrop whose view has not mapped yet. A shown view's first draw blocks the
@@ -133,22 +127,16 @@ gboolean on_view_draw(GtkWidget* view, cairo_t* cr, gpointer data) {
 
 void on_view_map(GtkWidget*, gpointer data) {
   auto& native = *static_cast<Window::Native*>(data);
-  if (native.backdrop.shaded == nullptr) return;
+  if (native.backdrop.picture == nullptr) return;
   native.view_draw_held = true;
   native.view_held_since = g_get_monotonic_time();
   count_waiting(native, false);
 }
 
-void free_pictures(BackdropPictures& b) {
-  if (b.upload != 0) g_source_remove(b.upload);
-  b.upload = 0;
-  for (cairo_surface_t** s : {&b.shaded, &b.clear}) {
-    if (*s != nullptr) cairo_surface_destroy(*s);
-    *s = nullptr;
-  }
-  b.shaded_pixels.reset();
-  b.clear_pixels.reset();
-  b.on_server = false;
+void free_picture(BackdropPicture& b) {
+  if (b.picture != nullptr) cairo_surface_destroy(b.picture);
+  b.picture = nullptr;
+  b.pixels.reset();
 }
 
 cairo_surface_t* picture_of(const std::shared_ptr<const std::uint8_t>& pixels, int width, int height) {
@@ -232,12 +220,11 @@ void place_view(Window::Native& native) {
 
 void set_backdrop(Window::Native& native, const Backdrop& backdrop) {
   drop_backdrop(native);
-  if (backdrop.shaded == nullptr || backdrop.clear == nullptr || backdrop.width == 0 || backdrop.height == 0) return;
+  if (backdrop.pixels == nullptr || backdrop.width == 0 || backdrop.height == 0) return;
   const int width = static_cast<int>(backdrop.width), height = static_cast<int>(backdrop.height);
-  native.backdrop.shaded = picture_of(backdrop.shaded, width, height);
-  native.backdrop.clear = picture_of(backdrop.clear, width, height);
-  native.backdrop.shaded_pixels = backdrop.shaded;
-  native.backdrop.clear_pixels = backdrop.clear;
+  native.backdrop.picture = picture_of(backdrop.pixels, width, height);
+  native.backdrop.pixels = backdrop.pixels;
+  native.backdrop.shade_alpha = backdrop.shade_alpha;
   upload_memory_in_use();
   count_waiting(native, !gtk_widget_get_mapped(GTK_WIDGET(native.view)));
   gtk_widget_queue_draw(GTK_WIDGET(native.view));
@@ -248,46 +235,9 @@ void drop_backdrop(Window::Native& native) {
   native.view_draw_release = 0;
   native.view_draw_held = false;
   count_waiting(native, false);
-  free_pictures(native.backdrop);
+  free_picture(native.backdrop);
   native.marks = {};
   native.marks_received = false;
-}
-
-// Copies of the pictures in the X server: each later draw is a copy there, where the pictures in
-// memory went up to it again under every change, and their memory goes back now.
-void keep_backdrop_on_server(Window::Native& native) {
-  BackdropPictures& b = native.backdrop;
-  GdkWindow* window = native.backdrop_area != nullptr ? gtk_widget_get_window(native.backdrop_area) : nullptr;
-  if (b.on_server || b.shaded == nullptr || window == nullptr) return;
-  const int width = cairo_image_surface_get_width(b.shaded), height = cairo_image_surface_get_height(b.shaded);
-  const int scale = gdk_window_get_scale_factor(window);
-  cairo_surface_t* copies[2] = {};
-  cairo_surface_t* pictures[2] = {b.shaded, b.clear};
-  for (int i = 0; i < 2; ++i) {
-    copies[i] = gdk_window_create_similar_surface(window, CAIRO_CONTENT_COLOR, width / scale, height / scale);
-    cairo_surface_set_device_scale(copies[i], 1, 1);
-    cairo_t* cr = cairo_create(copies[i]);
-    cairo_set_source_surface(cr, pictures[i], 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-  }
-  if (cairo_surface_status(copies[0]) != CAIRO_STATUS_SUCCESS ||
-      cairo_surface_status(copies[1]) != CAIRO_STATUS_SUCCESS) {
-    // The pictures in memory still serve.
-    log::target("plavo_lib::framework")
-        .warn("Hintergrund nicht im X-Server abgelegt: {}", cairo_status_to_string(cairo_surface_status(copies[0])));
-    for (cairo_surface_t* c : copies) cairo_surface_destroy(c);
-    b.on_server = true;
-    return;
-  }
-  cairo_surface_destroy(b.shaded);
-  cairo_surface_destroy(b.clear);
-  b.shaded = copies[0];
-  b.clear = copies[1];
-  b.shaded_pixels.reset();
-  b.clear_pixels.reset();
-  b.on_server = true;
 }
 
 void set_backdrop_marks(Window::Native& native, const BackdropMarks& marks) {
@@ -297,7 +247,7 @@ void set_backdrop_marks(Window::Native& native, const BackdropMarks& marks) {
   cairo_region_t* changed = changed_between(native.marks, marks, width, height);
   native.marks = marks;
   native.marks_received = true;
-  if (native.backdrop.shaded != nullptr) gtk_widget_queue_draw_region(GTK_WIDGET(native.view), changed);
+  if (native.backdrop.picture != nullptr) gtk_widget_queue_draw_region(GTK_WIDGET(native.view), changed);
   cairo_region_destroy(changed);
 }
 

@@ -29,14 +29,11 @@ struct App::Native {
   std::shared_ptr<bool> web_module_works = std::make_shared<bool>(true);
 };
 
-// A backdrop's two pictures: cairo surfaces over the given pixels until copies in the X server
-// take their place after the first draw.
-struct BackdropPictures {
-  cairo_surface_t* shaded = nullptr;
-  cairo_surface_t* clear = nullptr;
-  std::shared_ptr<const std::uint8_t> shaded_pixels, clear_pixels;
-  bool on_server = false;
-  guint upload = 0;
+// A backdrop's picture: a cairo surface over the given pixels, and its shade.
+struct BackdropPicture {
+  cairo_surface_t* picture = nullptr;
+  std::shared_ptr<const std::uint8_t> pixels;
+  std::uint8_t shade_alpha = 0;
 };
 
 struct Window::Native {
@@ -47,7 +44,7 @@ struct Window::Native {
   GtkWidget* backdrop_area = nullptr;
   // The backdrop drawn under the page for the window's life, and what the page asked to draw
   // over it (backdrop.cpp).
-  BackdropPictures backdrop;
+  BackdropPicture backdrop;
   BackdropMarks marks;
   bool marks_received = false;  // the page said what it draws, and where
   // Set when the view maps with a backdrop: the view's own draw waits.
@@ -120,8 +117,6 @@ void place_view(Window::Native& native);
 // The backdrop drawn under the page from now on, with no marks; drop_backdrop lets it go.
 void set_backdrop(Window::Native& native, const Backdrop& backdrop);
 void drop_backdrop(Window::Native& native);
-// Copies the backdrop's pictures to the X server and lets their memory go (after a first draw).
-void keep_backdrop_on_server(Window::Native& native);
 // What the page asks to draw over the backdrop from now on; repaints where it changed.
 void set_backdrop_marks(Window::Native& native, const BackdropMarks& marks);
 // Takes the pages' backdrop messages posted to `content` (window.webkit.messageHandlers.plavoBackdrop).

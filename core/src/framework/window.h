@@ -38,16 +38,16 @@ struct MonitorArea {
 };
 
 // A picture a window draws natively under its transparent web view for as long as it lives, so
-// that showing the window does not wait for the web engine's first paint: once under a shade, and
-// once clear for the area the page asks to leave clear. What follows the pointer over it (that
-// area, its outline, guide lines) the page describes to the window, which draws it too: a motion
-// then repaints the strips it changed, not a picture of the whole page. cairo's ARGB32 pixels
-// (premultiplied words in the machine's byte order, rows of width * 4 bytes), in device pixels
-// of the window.
+// that showing the window does not wait for the web engine's first paint, under black of
+// `shade_alpha` / 255 but for the area the page asks to leave clear. What follows the pointer over
+// it (that area, its outline, guide lines) the page describes to the window, which draws it too:
+// a motion then repaints the strips it changed, not a picture of the whole page. cairo's ARGB32
+// pixels (premultiplied words in the machine's byte order, rows of width * 4 bytes), in device
+// pixels of the window.
 struct Backdrop {
   std::uint32_t width = 0, height = 0;
-  std::shared_ptr<const std::uint8_t> shaded;
-  std::shared_ptr<const std::uint8_t> clear;
+  std::shared_ptr<const std::uint8_t> pixels;
+  std::uint8_t shade_alpha = 0;
 };
 
 // How a window is built; the defaults are a normal decorated, opaque, resizable window.

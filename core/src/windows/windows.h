@@ -30,7 +30,7 @@ WindowResult<> show_thumbnail(App& app, const Rect& display, double aspect);
 // The opacity of the black shade the overlay page lays over its frozen display (#00000047).
 constexpr std::uint8_t kOverlayShadeAlpha = 0x47;
 // `frozen`, when given, is drawn under the page for the window's life: the display's frozen image
-// under the overlay's shade and without it (capture::shaded_argb32), in physical pixels.
+// (capture::shaded_argb32 with no shade) under the overlay's shade, in physical pixels.
 WindowResult<std::shared_ptr<Window>> open_overlay(App& app, std::uint32_t display_id, const Rect& display,
                                                     double scale, std::optional<framework::Backdrop> frozen = {});
 WindowResult<> open_pin(App& app, std::uint32_t shot_id, const Rect& rect);

@@ -142,7 +142,7 @@ TEST_F(WebViewPage, AWindowThatDrewAFrameLeavesNoUploadMemoryBehindOnceItIsGone)
   config.resizable = false;
   config.size = plavo_lib::framework::LogicalSize{width, height};
   config.paints_backdrop = true;
-  config.backdrop = plavo_lib::framework::Backdrop{width, height, {pixels, pixels->data()}, {pixels, pixels->data()}};
+  config.backdrop = plavo_lib::framework::Backdrop{width, height, {pixels, pixels->data()}, 0x47};
   auto window = app.build_window(config);
   ASSERT_TRUE(window);
   ASSERT_TRUE(pump_until([&] { return plavo_test::x_geometry((*window)->x11_id()).value_or(plavo_test::XGeometry{}).viewable; }));
