@@ -135,13 +135,10 @@ export function PinView() {
   if (!shot) return null;
   const { info } = shot;
 
-  // The window goes back to where the image is, at `size`.
+  // The window goes back to where the image is, at `size`; also when it has not grown yet, since
+  // its growing may still be on the way.
   const go_back = (from: Grown, size: Size) => {
-    if (at_size(size)) {
-      setGrown(null);
-      return;
-    }
-    setGrown({ ...from, until: size });
+    setGrown(at_size(size) ? null : { ...from, until: size });
     const { x, y } = from.frame.image;
     run_logged(async () => {
       try {
