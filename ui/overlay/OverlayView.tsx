@@ -77,10 +77,12 @@ export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
   const patches = patch_boxes(label, shown && mode !== "window" ? loupe_position(shown, view) : null);
 
   // Told once this drawing is painted, so the window shows the patches with their new pixels.
-  const marks = JSON.stringify(backdrop_marks(mode, highlight, guides, patches));
+  const marks = backdrop_marks(mode, highlight, guides, patches);
+  // Posted again only when they changed.
+  const marksKey = JSON.stringify(marks);
   useLayoutEffect(() => {
-    if (drawnByWindow) after_paint(() => set_backdrop_marks(JSON.parse(marks)));
-  }, [drawnByWindow, marks]);
+    if (drawnByWindow) after_paint(() => set_backdrop_marks(marks));
+  }, [drawnByWindow, marksKey]);
 
   const layer = (
     <>

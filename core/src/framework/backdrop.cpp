@@ -1,7 +1,8 @@
 // A window's backdrop drawn natively, under the page: the frozen picture under its shade, the
-// clear area and outline the page asks for, and the page's guide lines. A pointer motion then repaints the strips that changed, where a page drawing the
-// same over the whole view made the web engine repaint all of it. The view's first draw after it
-// maps waits until the backdrop is out.
+// clear area and outline the page asks for, and the page's guide lines. A pointer motion then
+// repaints the strips that changed, where a page drawing the same over the whole view made the
+// web engine repaint all of it. The view's first draw after it maps waits until the backdrop is
+// out.
 
 #include <cmath>
 #include <utility>
@@ -153,24 +154,36 @@ cairo_rectangle_int_t around(double x, double y, double width, double height, do
   return {left, top, right - left, bottom - top};
 }
 
+// The clear area of `m` on whole pixels, empty when it has none.
+cairo_region_t* clear_region(const BackdropMarks& m) {
+  cairo_region_t* clear = cairo_region_create();
+  if (has_area(m.highlight)) {
+    const auto box = around(m.highlight->x, m.highlight->y, m.highlight->width, m.highlight->height, 0);
+    cairo_region_union_rectangle(clear, &box);
+  }
+  return clear;
+}
+
 // Where the marks `a` and `b` differ in what they draw: where the clear area differs, the
-// outlines of both (a changed size moves the dashes all along), the guides of both.
+// outlines of both (a changed size moves the dashes all along), the patches and guides of both.
 cairo_region_t* changed_between(const BackdropMarks& a, const BackdropMarks& b, double width, double height) {
-  cairo_region_t* changed = cairo_region_create();
-  cairo_region_t* clear_a = cairo_region_create();
+  cairo_region_t* changed = clear_region(a);
+  cairo_region_t* clear_b = clear_region(b);
+  cairo_region_xor(changed, clear_b);
+  cairo_region_destroy(clear_b);
   for (const BackdropMarks* m : {&a, &b}) {
-    cairo_region_t* clear = cairo_region_create();
     if (has_area(m->highlight)) {
       const MarkRect& h = *m->highlight;
-      const auto box = around(h.x, h.y, h.width, h.height, 0);
-      cairo_region_union_rectangle(clear, &box);
       const double edge = m->outline.width / 2 + 1;
       for (const cairo_rectangle_int_t& band :
            {around(h.x, h.y, h.width, 0, edge), around(h.x, h.y + h.height, h.width, 0, edge),
             around(h.x, h.y, 0, h.height, edge), around(h.x + h.width, h.y, 0, h.height, edge)})
         cairo_region_union_rectangle(changed, &band);
       // Where the clear area is filled, a new fill colour changes all of it.
-      if (m->outline.fill && a.outline.fill != b.outline.fill) cairo_region_union_rectangle(changed, &box);
+      if (m->outline.fill && a.outline.fill != b.outline.fill) {
+        const auto box = around(h.x, h.y, h.width, h.height, 0);
+        cairo_region_union_rectangle(changed, &box);
+      }
     }
     for (const MarkRect& p : m->patches) {
       const auto box = around(p.x, p.y, p.width, p.height, 0);
@@ -181,15 +194,7 @@ cairo_region_t* changed_between(const BackdropMarks& a, const BackdropMarks& b, 
       cairo_region_union_rectangle(changed, &across);
       cairo_region_union_rectangle(changed, &down);
     }
-    if (m == &a) {
-      cairo_region_union(clear_a, clear);
-    } else {
-      cairo_region_xor(clear_a, clear);
-      cairo_region_union(changed, clear_a);
-    }
-    cairo_region_destroy(clear);
   }
-  cairo_region_destroy(clear_a);
   return changed;
 }
 
