@@ -74,7 +74,9 @@ export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
   const sizeLabel = drag && size_label(drag);
   const windowLabel = !drag && hovered ? window_label(hovered) : null;
   const label = sizeLabel ?? windowLabel;
-  const patches = patch_boxes(label, shown && mode !== "window" ? loupe_position(shown, view) : null);
+  const loupeShown = shown && mode !== "window" ? shown : null;
+  const { label: labelBox, loupe: loupeBox } = patch_boxes(label, loupeShown && loupe_position(loupeShown, view));
+  const patches = [labelBox, loupeBox].filter((box): box is PatchBox => box !== null);
 
   // Told once this drawing is painted, so the window shows the patches with their new pixels.
   const marks = backdrop_marks(mode, highlight, guides, patches);
@@ -84,7 +86,9 @@ export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
     if (drawnByWindow) after_paint(() => set_backdrop_marks(marks));
   }, [drawnByWindow, marksKey]);
 
-  const layer = (
+  // What a patch shows of the drawing: the label and the magnifier only where they reach into it,
+  // so each is drawn once unless the two patches overlap.
+  const layer = (box: PatchBox | null) => (
     <>
       {!drawnByWindow && <FrozenImage image={image} />}
       <svg className="shade" width={view.width} height={view.height}>
@@ -99,12 +103,14 @@ export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
           <div className="guide vertical" style={{ left: guides.x }} />
         </>
       )}
-      {label && (
+      {label && reaches(labelBox, box) && (
         <div className="selection-size" style={{ left: label.at.x, top: label.at.y }}>
           {label.text}
         </div>
       )}
-      {shown && mode !== "window" && <Loupe image={image} pointer={shown} scale={display.scale} view={view} />}
+      {loupeShown && reaches(loupeBox, box) && (
+        <Loupe image={image} pointer={loupeShown} scale={display.scale} view={view} />
+      )}
     </>
   );
 
@@ -124,12 +130,24 @@ export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
             <div key={i} className="patch" style={{ left: box.x, top: box.y, width: box.width, height: box.height }}>
               <PatchImage image={image} box={box} scale={display.scale} />
               <div className="patch-view" style={{ left: -box.x, top: -box.y, width: view.width, height: view.height }}>
-                {layer}
+                {layer(box)}
               </div>
             </div>
           ))
-        : layer}
+        : layer(null)}
     </div>
+  );
+}
+
+// Whether what lies in `element` shows through `box`; without a box all of the drawing shows.
+function reaches(element: PatchBox | null, box: PatchBox | null): boolean {
+  if (!box) return true;
+  if (!element) return false;
+  return (
+    element.x < box.x + box.width &&
+    box.x < element.x + element.width &&
+    element.y < box.y + box.height &&
+    box.y < element.y + element.height
   );
 }
 

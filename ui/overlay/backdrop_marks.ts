@@ -20,23 +20,24 @@ const LABEL_HEIGHT = 28;
 const LABEL_CHARACTER = 10;
 const LABEL_PADDING = 24;
 
-export function patch_boxes(label: { text: string; at: Point } | null, loupe: Point | null): PatchBox[] {
-  const boxes: PatchBox[] = [];
-  if (label)
-    boxes.push({
+export function patch_boxes(
+  label: { text: string; at: Point } | null,
+  loupe: Point | null,
+): { label: PatchBox | null; loupe: PatchBox | null } {
+  return {
+    label: label && {
       x: Math.floor(label.at.x) - LABEL_MARGIN,
       y: Math.floor(label.at.y) - LABEL_MARGIN,
       width: label.text.length * LABEL_CHARACTER + LABEL_PADDING + 2 * LABEL_MARGIN,
       height: LABEL_HEIGHT + 2 * LABEL_MARGIN,
-    });
-  if (loupe)
-    boxes.push({
+    },
+    loupe: loupe && {
       x: Math.floor(loupe.x) - LOUPE_MARGIN,
       y: Math.floor(loupe.y) - LOUPE_MARGIN,
       width: LOUPE_SIZE + 2 * LOUPE_BORDER + 2 * LOUPE_MARGIN + 1,
       height: LOUPE_SIZE + 2 * LOUPE_BORDER + LOUPE_LABEL_HEIGHT + 2 * LOUPE_MARGIN + 1,
-    });
-  return boxes;
+    },
+  };
 }
 
 export function backdrop_marks(

@@ -328,14 +328,19 @@ test("where the window draws the backdrop, the page posts its marks and draws on
   await area.page.mouse.down();
   await area.page.mouse.move(130, 90, { steps: 2 });
   await expect.poll(area.last).toMatchObject({ highlight: { x: 30, y: 40, width: 100, height: 50 }, guides: null });
-  expect(
-    await area.page.evaluate(() => ({
+  const drawing = () =>
+    area.page.evaluate(() => ({
       drawn: document.querySelectorAll(".overlay > :not(.patch), .frozen-image").length,
       label: document.querySelector(".selection-size")?.textContent,
-      // Each patch shows the whole drawing through it, both around the label and the magnifier.
+      // What of the label and the magnifier each patch shows.
       patches: [...document.querySelectorAll(".patch")].map((p) => p.querySelectorAll(".selection-size, .loupe").length),
-    })),
-  ).toEqual({ drawn: 0, label: "100 \u00d7 50", patches: [2, 2] });
+    }));
+  // Apart, the label and the magnifier are each drawn in their own patch only.
+  expect(await drawing()).toEqual({ drawn: 0, label: "100 \u00d7 50", patches: [1, 1] });
+  // Overlapping (the pointer at the top edge, the label held inside the view), each patch shows both.
+  await area.page.mouse.move(20, 5, { steps: 2 });
+  await expect.poll(area.last).toMatchObject({ highlight: { x: 20, y: 5, width: 10, height: 35 } });
+  expect(await drawing()).toEqual({ drawn: 0, label: "10 \u00d7 35", patches: [2, 2] });
   await area.page.close();
 
   const picking = await marks_of("window");

@@ -4,6 +4,9 @@
 // web engine repaint all of it. The view's first draw after it maps waits until the backdrop is
 // out.
 
+#include <cairo-xlib.h>
+#include <gdk/gdkx.h>
+
 #include <cmath>
 #include <utility>
 
@@ -61,10 +64,8 @@ void draw_marks(cairo_t* cr, const Window::Native& native, double width, double 
   }
 }
 
-void draw_backdrop(GtkWidget* widget, cairo_t* cr, Window::Native& native) {
+void draw_backdrop(cairo_t* cr, Window::Native& native, double width, double height, double scale) {
   if (native.backdrop.picture == nullptr) return;
-  const double scale = gtk_widget_get_scale_factor(widget);
-  const double width = gtk_widget_get_allocated_width(widget), height = gtk_widget_get_allocated_height(widget);
   paint_picture(cr, native.backdrop.picture, scale);
   // The shade over all of it but the clear area (even-odd, as the page's shade path).
   cairo_rectangle(cr, 0, 0, width, height);
@@ -82,6 +83,7 @@ void draw_backdrop(GtkWidget* widget, cairo_t* cr, Window::Native& native) {
 // for a while at most when one never is.
 int backdrops_waiting_for_show = 0;
 constexpr gint64 kLongestHoldUs = 250'000;
+constexpr gint64 kLongestWaitForViewableUs = 60'000;
 
 void count_waiting(Window::Native& native, bool waiting) {
   if (native.backdrop_waits_for_show == waiting) return;
@@ -106,7 +108,8 @@ gboolean release_view_draw(gpointer data) {
 // only be drawn here.
 gboolean on_view_draw(GtkWidget* view, cairo_t* cr, gpointer data) {
   auto& native = *static_cast<Window::Native*>(data);
-  draw_backdrop(view, cr, native);
+  draw_backdrop(cr, native, gtk_widget_get_allocated_width(view), gtk_widget_get_allocated_height(view),
+                gtk_widget_get_scale_factor(view));
   if (native.view_draw_held) {
     if (native.view_draw_release == 0)
       native.view_draw_release = g_timeout_add_full(G_PRIORITY_LOW, 4, release_view_draw, &native, nullptr);
@@ -134,9 +137,11 @@ void on_view_map(GtkWidget*, gpointer data) {
   count_waiting(native, false);
 }
 
-void free_picture(BackdropPicture& b) {
+void free_picture(Window::Native& native) {
+  BackdropPicture& b = native.backdrop;
   if (b.picture != nullptr) cairo_surface_destroy(b.picture);
   b.picture = nullptr;
+  forget_backdrop_upload(native);
   b.pixels.reset();
 }
 
@@ -231,6 +236,7 @@ void set_backdrop(Window::Native& native, const Backdrop& backdrop) {
   native.backdrop.pixels = backdrop.pixels;
   native.backdrop.shade_alpha = backdrop.shade_alpha;
   upload_memory_in_use();
+  upload_backdrop(native);
   count_waiting(native, !gtk_widget_get_mapped(GTK_WIDGET(native.view)));
   gtk_widget_queue_draw(GTK_WIDGET(native.view));
 }
@@ -240,9 +246,39 @@ void drop_backdrop(Window::Native& native) {
   native.view_draw_release = 0;
   native.view_draw_held = false;
   count_waiting(native, false);
-  free_picture(native.backdrop);
+  free_picture(native);
   native.marks = {};
   native.marks_received = false;
+}
+
+// The toolkit paints a shown window only once the main loop has nothing more urgent, and the web
+// engine's first picture of the page, which arrives as the view maps, takes it 200 ms to take in
+// at 4K; so the backdrop is drawn straight onto the X window as soon as the window manager has
+// put it on screen, and the toolkit's own paint of the same pixels follows.
+void draw_backdrop_once_viewable(Window::Native& native) {
+  GdkWindow* window = gtk_widget_get_window(native.window);
+  if (native.backdrop.picture == nullptr || window == nullptr) return;
+  Display* x = gdk_x11_display_get_xdisplay(gdk_window_get_display(window));
+  const ::Window xid = gdk_x11_window_get_xid(window);
+  const gint64 until = g_get_monotonic_time() + kLongestWaitForViewableUs;
+  for (;;) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(x, xid, &attributes) == 0) return;
+    if (attributes.map_state == IsViewable) break;
+    if (g_get_monotonic_time() > until) return;
+    g_usleep(300);
+  }
+  const int scale = gdk_window_get_scale_factor(window);
+  const int width = gdk_window_get_width(window), height = gdk_window_get_height(window);
+  cairo_surface_t* target = cairo_xlib_surface_create(x, xid, gdk_x11_visual_get_xvisual(gdk_window_get_visual(window)),
+                                                      width * scale, height * scale);
+  cairo_t* cr = cairo_create(target);
+  cairo_scale(cr, scale, scale);
+  draw_backdrop(cr, native, width, height, scale);
+  cairo_destroy(cr);
+  cairo_surface_flush(target);
+  cairo_surface_destroy(target);
+  XFlush(x);
 }
 
 void set_backdrop_marks(Window::Native& native, const BackdropMarks& marks) {

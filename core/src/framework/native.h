@@ -29,11 +29,14 @@ struct App::Native {
   std::shared_ptr<bool> web_module_works = std::make_shared<bool>(true);
 };
 
-// A backdrop's picture: a cairo surface over the given pixels, and its shade.
+// A backdrop's picture: a cairo surface over the given pixels, or over a pixmap once they are in
+// the X server, and its shade.
 struct BackdropPicture {
   cairo_surface_t* picture = nullptr;
-  std::shared_ptr<const std::uint8_t> pixels;
+  std::shared_ptr<const std::uint8_t> pixels;  // gone once the pixmap is there
   std::uint8_t shade_alpha = 0;
+  std::uint64_t upload = 0;  // the upload under way (backdrop_upload.cpp)
+  unsigned long pixmap = 0;
 };
 
 struct Window::Native {
@@ -117,6 +120,12 @@ void place_view(Window::Native& native);
 // The backdrop drawn under the page from now on, with no marks; drop_backdrop lets it go.
 void set_backdrop(Window::Native& native, const Backdrop& backdrop);
 void drop_backdrop(Window::Native& native);
+// Just after showing the window: draws its backdrop on it once it is on screen (60 ms at most).
+void draw_backdrop_once_viewable(Window::Native& native);
+// Moves the backdrop's pixels into the X server, in the background; the picture is then drawn
+// from there. forget_backdrop_upload lets go of the upload and the pixmap.
+void upload_backdrop(Window::Native& native);
+void forget_backdrop_upload(Window::Native& native);
 // What the page asks to draw over the backdrop from now on; repaints where it changed.
 void set_backdrop_marks(Window::Native& native, const BackdropMarks& marks);
 // Takes the pages' backdrop messages posted to `content` (window.webkit.messageHandlers.plavoBackdrop).

@@ -71,6 +71,10 @@ void prepare_web_processes() {
   if (value.find("glibc.malloc.hugetlb") != std::string::npos) return;
   value += value.empty() ? std::string(kHugePages) : ":" + std::string(kHugePages);
   g_setenv("GLIBC_TUNABLES", value.c_str(), TRUE);
+  // The script engine's optimizing tier compiles a page's hot functions anew for every page, and
+  // an overlay's page lives a few seconds: in an overlay opened, dragged for 2 s and closed, its
+  // compiling cost the web process 0.3 of 1.6 CPU seconds and sped up nothing that was seen.
+  g_setenv("JSC_useDFGJIT", "false", FALSE);
 }
 
 }  // namespace plavo_lib::framework
