@@ -254,10 +254,18 @@ void drop_backdrop(Window::Native& native) {
 // The toolkit paints a shown window only once the main loop has nothing more urgent, and the web
 // engine's first picture of the page, which arrives as the view maps, takes it 200 ms to take in
 // at 4K; so the backdrop is drawn straight onto the X window as soon as the window manager has
-// put it on screen, and the toolkit's own paint of the same pixels follows.
+// put it on screen (a few milliseconds), and the toolkit's own paint of the same pixels follows.
+// Only from the pixmap: drawn from the program's memory, the upload would cost more than it saves.
+// And only on large displays: on a 1920x1080 one the engine's picture is in sooner, and the wait
+// and a paint more held a press on the new window back by about 30 ms.
+constexpr double kLeastPixelsDrawnOnceViewable = 4e6;
+
 void draw_backdrop_once_viewable(Window::Native& native) {
   GdkWindow* window = gtk_widget_get_window(native.window);
-  if (native.backdrop.picture == nullptr || window == nullptr) return;
+  if (native.backdrop.pixmap == 0 || window == nullptr) return;
+  const int scale = gdk_window_get_scale_factor(window);
+  const int width = gdk_window_get_width(window), height = gdk_window_get_height(window);
+  if (double(width) * height * scale * scale < kLeastPixelsDrawnOnceViewable) return;
   Display* x = gdk_x11_display_get_xdisplay(gdk_window_get_display(window));
   const ::Window xid = gdk_x11_window_get_xid(window);
   const gint64 until = g_get_monotonic_time() + kLongestWaitForViewableUs;
@@ -268,8 +276,6 @@ void draw_backdrop_once_viewable(Window::Native& native) {
     if (g_get_monotonic_time() > until) return;
     g_usleep(300);
   }
-  const int scale = gdk_window_get_scale_factor(window);
-  const int width = gdk_window_get_width(window), height = gdk_window_get_height(window);
   cairo_surface_t* target = cairo_xlib_surface_create(x, xid, gdk_x11_visual_get_xvisual(gdk_window_get_visual(window)),
                                                       width * scale, height * scale);
   cairo_t* cr = cairo_create(target);
