@@ -83,7 +83,6 @@ void draw_backdrop(cairo_t* cr, Window::Native& native, double width, double hei
 // for a while at most when one never is.
 int backdrops_waiting_for_show = 0;
 constexpr gint64 kLongestHoldUs = 250'000;
-constexpr gint64 kLongestWaitForViewableUs = 60'000;
 
 void count_waiting(Window::Native& native, bool waiting) {
   if (native.backdrop_waits_for_show == waiting) return;
@@ -108,6 +107,9 @@ gboolean release_view_draw(gpointer data) {
 // only be drawn here.
 gboolean on_view_draw(GtkWidget* view, cairo_t* cr, gpointer data) {
   auto& native = *static_cast<Window::Native*>(data);
+  // From now on the toolkit paints the window itself.
+  native.backdrop.drawn = true;
+  drop_backdrop_background(native);
   draw_backdrop(cr, native, gtk_widget_get_allocated_width(view), gtk_widget_get_allocated_height(view),
                 gtk_widget_get_scale_factor(view));
   if (native.view_draw_held) {
@@ -143,6 +145,7 @@ void free_picture(Window::Native& native) {
   b.picture = nullptr;
   forget_backdrop_upload(native);
   b.pixels.reset();
+  b.drawn = false;
 }
 
 cairo_surface_t* picture_of(const std::shared_ptr<const std::uint8_t>& pixels, int width, int height) {
@@ -249,42 +252,6 @@ void drop_backdrop(Window::Native& native) {
   free_picture(native);
   native.marks = {};
   native.marks_received = false;
-}
-
-// The toolkit paints a shown window only once the main loop has nothing more urgent, and the web
-// engine's first picture of the page, which arrives as the view maps, takes it 200 ms to take in
-// at 4K; so the backdrop is drawn straight onto the X window as soon as the window manager has
-// put it on screen (a few milliseconds), and the toolkit's own paint of the same pixels follows.
-// Only from the pixmap: drawn from the program's memory, the upload would cost more than it saves.
-// And only on large displays: on a 1920x1080 one the engine's picture is in sooner, and the wait
-// and a paint more held a press on the new window back by about 30 ms.
-constexpr double kLeastPixelsDrawnOnceViewable = 4e6;
-
-void draw_backdrop_once_viewable(Window::Native& native) {
-  GdkWindow* window = gtk_widget_get_window(native.window);
-  if (native.backdrop.pixmap == 0 || window == nullptr) return;
-  const int scale = gdk_window_get_scale_factor(window);
-  const int width = gdk_window_get_width(window), height = gdk_window_get_height(window);
-  if (double(width) * height * scale * scale < kLeastPixelsDrawnOnceViewable) return;
-  Display* x = gdk_x11_display_get_xdisplay(gdk_window_get_display(window));
-  const ::Window xid = gdk_x11_window_get_xid(window);
-  const gint64 until = g_get_monotonic_time() + kLongestWaitForViewableUs;
-  for (;;) {
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(x, xid, &attributes) == 0) return;
-    if (attributes.map_state == IsViewable) break;
-    if (g_get_monotonic_time() > until) return;
-    g_usleep(300);
-  }
-  cairo_surface_t* target = cairo_xlib_surface_create(x, xid, gdk_x11_visual_get_xvisual(gdk_window_get_visual(window)),
-                                                      width * scale, height * scale);
-  cairo_t* cr = cairo_create(target);
-  cairo_scale(cr, scale, scale);
-  draw_backdrop(cr, native, width, height, scale);
-  cairo_destroy(cr);
-  cairo_surface_flush(target);
-  cairo_surface_destroy(target);
-  XFlush(x);
 }
 
 void set_backdrop_marks(Window::Native& native, const BackdropMarks& marks) {

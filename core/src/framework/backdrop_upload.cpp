@@ -113,6 +113,28 @@ Visual* screen_visual() {
   return gdk_x11_visual_get_xvisual(gdk_screen_get_system_visual(gdk_screen_get_default()));
 }
 
+// The picture under its shade in a pixmap of its own, made inside the server: the window's
+// background from its showing to its first paint, so the server paints it the moment the window
+// is on screen. The toolkit paints only once the main loop has nothing more urgent, and the web
+// engine's first picture of the page, which arrives as the view maps, takes it up to 200 ms
+// (4K) to take in.
+void shade_background(BackdropPicture& b, Display* x, int width, int height) {
+  Screen* screen = DefaultScreenOfDisplay(x);
+  const Pixmap background = XCreatePixmap(x, RootWindowOfScreen(screen), static_cast<unsigned>(width),
+                                          static_cast<unsigned>(height), static_cast<unsigned>(DefaultDepthOfScreen(screen)));
+  cairo_surface_t* target = cairo_xlib_surface_create(x, background, screen_visual(), width, height);
+  cairo_t* cr = cairo_create(target);
+  cairo_set_source_surface(cr, b.picture, 0, 0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_set_source_rgba(cr, 0, 0, 0, b.shade_alpha / 255.0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(target);
+  b.background = background;
+}
+
 // Main thread: the window draws from the pixmap from now on, and its pixels go.
 void take_pixmap(std::uint64_t upload, std::uint32_t pixmap, int width, int height) {
   Display* x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
@@ -121,7 +143,8 @@ void take_pixmap(std::uint64_t upload, std::uint32_t pixmap, int width, int heig
     XFreePixmap(x, pixmap);
     return;
   }
-  BackdropPicture& b = waiting->second->backdrop;
+  Window::Native* waiting_native = waiting->second;
+  BackdropPicture& b = waiting_native->backdrop;
   uploads_waiting.erase(waiting);
   b.upload = 0;
   cairo_surface_t* server = cairo_xlib_surface_create(x, pixmap, screen_visual(), width, height);
@@ -135,6 +158,10 @@ void take_pixmap(std::uint64_t upload, std::uint32_t pixmap, int width, int heig
   b.picture = server;
   b.pixmap = pixmap;
   b.pixels.reset();
+  if (b.drawn) return;
+  shade_background(b, x, width, height);
+  // Shown already, the window is painted with it at once.
+  if (gtk_widget_get_visible(waiting_native->window)) show_backdrop_as_background(*waiting_native, true);
 }
 
 }  // namespace
@@ -156,7 +183,39 @@ void upload_backdrop(Window::Native& native) {
   b.upload = upload;
 }
 
+void show_backdrop_as_background(Window::Native& native, bool paint_now) {
+  BackdropPicture& b = native.backdrop;
+  GdkWindow* window = gtk_widget_get_window(native.window);
+  if (b.background == 0 || window == nullptr) return;
+  // Only a window of the screen's depth takes the pixmap.
+  GdkScreen* screen = gdk_window_get_screen(window);
+  if (gdk_visual_get_depth(gdk_window_get_visual(window)) != gdk_visual_get_depth(gdk_screen_get_system_visual(screen)))
+    return;
+  Display* x = gdk_x11_display_get_xdisplay(gdk_window_get_display(window));
+  XSetWindowBackgroundPixmap(x, gdk_x11_window_get_xid(window), b.background);
+  if (paint_now) XClearWindow(x, gdk_x11_window_get_xid(window));
+  XFlush(x);
+  b.background_set = true;
+}
+
+void drop_backdrop_background(Window::Native& native) {
+  BackdropPicture& b = native.backdrop;
+  if (b.background == 0) return;
+  Display* x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  if (GdkWindow* window = gtk_widget_get_window(native.window); b.background_set && window != nullptr) {
+    // The window may already be gone on the server's side as it is destroyed.
+    GdkDisplay* display = gdk_window_get_display(window);
+    gdk_x11_display_error_trap_push(display);
+    XSetWindowBackgroundPixmap(x, gdk_x11_window_get_xid(window), None);
+    gdk_x11_display_error_trap_pop_ignored(display);
+  }
+  XFreePixmap(x, b.background);
+  b.background = 0;
+  b.background_set = false;
+}
+
 void forget_backdrop_upload(Window::Native& native) {
+  drop_backdrop_background(native);
   BackdropPicture& b = native.backdrop;
   if (b.upload != 0) uploads_waiting.erase(b.upload);
   b.upload = 0;

@@ -37,6 +37,9 @@ struct BackdropPicture {
   std::uint8_t shade_alpha = 0;
   std::uint64_t upload = 0;  // the upload under way (backdrop_upload.cpp)
   unsigned long pixmap = 0;
+  unsigned long background = 0;  // the pixmap shaded, the window's X background until its first paint
+  bool background_set = false;
+  bool drawn = false;  // the toolkit has painted the window since it was set
 };
 
 struct Window::Native {
@@ -120,8 +123,10 @@ void place_view(Window::Native& native);
 // The backdrop drawn under the page from now on, with no marks; drop_backdrop lets it go.
 void set_backdrop(Window::Native& native, const Backdrop& backdrop);
 void drop_backdrop(Window::Native& native);
-// Just after showing the window: draws its backdrop on it once it is on screen (60 ms at most).
-void draw_backdrop_once_viewable(Window::Native& native);
+// Just before showing the window: the X server paints the shaded picture where the window is
+// exposed, until the toolkit's first paint (drop_backdrop_background).
+void show_backdrop_as_background(Window::Native& native, bool paint_now = false);
+void drop_backdrop_background(Window::Native& native);
 // Moves the backdrop's pixels into the X server, in the background; the picture is then drawn
 // from there. forget_backdrop_upload lets go of the upload and the pixmap.
 void upload_backdrop(Window::Native& native);

@@ -57,9 +57,8 @@ auto Window::on_main(F&& work) -> decltype(work()) {
 
 WindowResult<> Window::show() {
   return on_main([&]() -> WindowResult<> {
-    const bool shown_before = gtk_widget_get_visible(native_->window);
+    if (!gtk_widget_get_visible(native_->window)) show_backdrop_as_background(*native_);
     gtk_widget_show(native_->window);
-    if (!shown_before) draw_backdrop_once_viewable(*native_);
     return {};
   });
 }
