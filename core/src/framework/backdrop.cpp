@@ -4,9 +4,6 @@
 // web engine repaint all of it. The view's first draw after it maps waits until the backdrop is
 // out.
 
-#include <cairo-xlib.h>
-#include <gdk/gdkx.h>
-
 #include <cmath>
 #include <utility>
 
@@ -64,8 +61,10 @@ void draw_marks(cairo_t* cr, const Window::Native& native, double width, double 
   }
 }
 
-void draw_backdrop(cairo_t* cr, Window::Native& native, double width, double height, double scale) {
+void draw_backdrop(GtkWidget* widget, cairo_t* cr, Window::Native& native) {
   if (native.backdrop.picture == nullptr) return;
+  const double scale = gtk_widget_get_scale_factor(widget);
+  const double width = gtk_widget_get_allocated_width(widget), height = gtk_widget_get_allocated_height(widget);
   paint_picture(cr, native.backdrop.picture, scale);
   // The shade over all of it but the clear area (even-odd, as the page's shade path).
   cairo_rectangle(cr, 0, 0, width, height);
@@ -110,8 +109,7 @@ gboolean on_view_draw(GtkWidget* view, cairo_t* cr, gpointer data) {
   // From now on the toolkit paints the window itself.
   native.backdrop.drawn = true;
   drop_backdrop_background(native);
-  draw_backdrop(cr, native, gtk_widget_get_allocated_width(view), gtk_widget_get_allocated_height(view),
-                gtk_widget_get_scale_factor(view));
+  draw_backdrop(view, cr, native);
   if (native.view_draw_held) {
     if (native.view_draw_release == 0)
       native.view_draw_release = g_timeout_add_full(G_PRIORITY_LOW, 4, release_view_draw, &native, nullptr);

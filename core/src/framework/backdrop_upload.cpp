@@ -109,6 +109,9 @@ std::optional<std::uint32_t> upload_pixels(const std::uint8_t* pixels, std::uint
 std::unordered_map<std::uint64_t, Window::Native*> uploads_waiting;
 std::uint64_t uploads_started = 0;
 
+// The toolkit's own connection: what it draws from a pixmap is sent there.
+Display* toolkit_display() { return gdk_x11_display_get_xdisplay(gdk_display_get_default()); }
+
 Visual* screen_visual() {
   return gdk_x11_visual_get_xvisual(gdk_screen_get_system_visual(gdk_screen_get_default()));
 }
@@ -137,7 +140,7 @@ void shade_background(BackdropPicture& b, Display* x, int width, int height) {
 
 // Main thread: the window draws from the pixmap from now on, and its pixels go.
 void take_pixmap(std::uint64_t upload, std::uint32_t pixmap, int width, int height) {
-  Display* x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  Display* x = toolkit_display();
   const auto waiting = uploads_waiting.find(upload);
   if (waiting == uploads_waiting.end()) {
     XFreePixmap(x, pixmap);
@@ -201,7 +204,7 @@ void show_backdrop_as_background(Window::Native& native, bool paint_now) {
 void drop_backdrop_background(Window::Native& native) {
   BackdropPicture& b = native.backdrop;
   if (b.background == 0) return;
-  Display* x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  Display* x = toolkit_display();
   if (GdkWindow* window = gtk_widget_get_window(native.window); b.background_set && window != nullptr) {
     // The window may already be gone on the server's side as it is destroyed.
     GdkDisplay* display = gdk_window_get_display(window);
@@ -221,7 +224,7 @@ void forget_backdrop_upload(Window::Native& native) {
   b.upload = 0;
   if (b.pixmap != 0) {
     // On the toolkit's own connection, after what it still sends that draws from the pixmap.
-    XFreePixmap(gdk_x11_display_get_xdisplay(gdk_display_get_default()), b.pixmap);
+    XFreePixmap(toolkit_display(), b.pixmap);
     b.pixmap = 0;
   }
 }

@@ -65,16 +65,16 @@ void load_web_engine() { (void)webkit(); }
 // a handful of faults each. (Handing WebKit's own allocator to it as well, "Malloc=1", also made
 // a 4K PNG decode 100 ms faster, but the web process then kept 60 MiB more after 20 overlays.)
 void prepare_web_processes() {
+  // The script engine's optimizing tier compiles a page's hot functions anew for every page, and
+  // an overlay's page lives a few seconds: in an overlay opened, dragged for 2 s and closed, its
+  // compiling cost the web process 0.3 of 1.6 CPU seconds and sped up nothing that was seen.
+  g_setenv("JSC_useDFGJIT", "false", FALSE);
   constexpr std::string_view kHugePages = "glibc.malloc.hugetlb=1";
   const char* tunables = g_getenv("GLIBC_TUNABLES");
   std::string value = tunables != nullptr ? tunables : "";
   if (value.find("glibc.malloc.hugetlb") != std::string::npos) return;
   value += value.empty() ? std::string(kHugePages) : ":" + std::string(kHugePages);
   g_setenv("GLIBC_TUNABLES", value.c_str(), TRUE);
-  // The script engine's optimizing tier compiles a page's hot functions anew for every page, and
-  // an overlay's page lives a few seconds: in an overlay opened, dragged for 2 s and closed, its
-  // compiling cost the web process 0.3 of 1.6 CPU seconds and sped up nothing that was seen.
-  g_setenv("JSC_useDFGJIT", "false", FALSE);
 }
 
 }  // namespace plavo_lib::framework
