@@ -167,6 +167,15 @@ class RunningProgram : public plavo_test::ProgramFolders {
     s.welcome_shown = true;
     return s;
   }
+  // A known user whose captures go `after` and are saved into `saves`, made here.
+  plavo_lib::settings::Settings saving_into(const std::filesystem::path& saves,
+                                            plavo_lib::settings::AfterCapture after) {
+    std::filesystem::create_directories(saves);
+    auto settings = known_user();
+    settings.after_capture = after;
+    settings.save_folder = saves;
+    return settings;
+  }
   // Opens the tray menu with a click on the icon and takes the item `from_bottom` places above
   // the last one (the quit item); the keyboard skips the separators.
   void take_tray_item(const std::string& icon, int from_bottom) {
@@ -214,11 +223,7 @@ TEST_F(RunningProgram, AShortcutPressedAsTheTrayIconAppearsIsHeard) {
   TrayWatch watch;
   ASSERT_TRUE(watch.usable()) << "no X display or no XTEST";
   const auto saves = config / "saves";
-  std::filesystem::create_directories(saves);
-  auto settings = known_user();
-  settings.after_capture = {.show = false, .copy = false, .save = true};
-  settings.save_folder = saves;
-  write_settings(settings);
+  write_settings(saving_into(saves, {.show = false, .copy = false, .save = true}));
 
   Plavo plavo(config, state, output);
   ASSERT_TRUE(wait_for([&] { return watch.icon_of(plavo.pid()); }, 20s, 1ms)) << slurp(output);
@@ -440,11 +445,7 @@ TEST_P(QuitWhileCapturesAreDelivered, EndsWithExitCodeZeroAndWholeFiles) {
   plavo_test::XTestInput input;
   ASSERT_TRUE(input.usable()) << "no X display or no XTEST";
   const auto saves = root / "saves";
-  std::filesystem::create_directories(saves);
-  auto settings = known_user();
-  settings.after_capture = {.show = true, .copy = true, .save = true};
-  settings.save_folder = saves;
-  write_settings(settings);
+  write_settings(saving_into(saves, {.show = true, .copy = true, .save = true}));
 
   Plavo plavo(config, state, output);
   std::string icon;
@@ -483,10 +484,7 @@ INSTANTIATE_TEST_SUITE_P(Quit, QuitWhileCapturesAreDelivered, ::testing::Values(
 TEST_F(RunningProgram, CapturesInQuickSuccessionNeverHoldTheEditor) {
   run_command("xsetroot -solid '#3a6ea5'");
   const auto saves = root / "Bilder";
-  std::filesystem::create_directories(saves);
-  auto settings = known_user();
-  settings.after_capture = {.show = true, .copy = false, .save = true};
-  settings.save_folder = saves;
+  auto settings = saving_into(saves, {.show = true, .copy = false, .save = true});
   settings.save_format = plavo_lib::settings::SaveFormat::Png;
   write_settings(settings);
   Plavo plavo(config, state, output);
