@@ -11,6 +11,18 @@ export interface BackdropOutline {
   dashes: number[];
 }
 
+// A label's picture: `pixels` holds pixelWidth x pixelHeight RGBA pixels, not premultiplied, in
+// base64, shown over the box at (x, y) of width x height in the page's pixels.
+export interface LabelPixels {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+  pixelWidth: number;
+  pixelHeight: number;
+  pixels: string;
+}
+
 export interface BackdropMarks {
   highlight: { x: number; y: number; width: number; height: number } | null;
   outline: BackdropOutline;
@@ -18,6 +30,8 @@ export interface BackdropMarks {
   guide: string;
   // The boxes of the page the window shows over its drawing; elsewhere the page is not seen.
   patches: { x: number; y: number; width: number; height: number }[];
+  // Drawn over the outline, under the patches.
+  labelImage: LabelPixels | null;
 }
 
 interface MessageHandler {

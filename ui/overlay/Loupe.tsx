@@ -11,6 +11,15 @@ import {
 } from "./geometry";
 
 const CELL = LOUPE_SIZE / LOUPE_PIXELS;
+// The magnifier's shadow (offset, blur, colour), drawn once into a canvas of its own: the engine
+// would blur it anew in every repaint of the magnifier.
+const BORDER = 2;
+const SHADOW = { y: 2, blur: 10, colour: "#00000073" };
+const SHADOW_ROOM = 24;
+const SHADOW_SIZE = LOUPE_SIZE + 2 * BORDER + 2 * SHADOW_ROOM;
+// A box's shadow leaves out the box's edge pixels a little beyond their cover: taken out a quarter
+// pixel wider, the disc's edge matches the engine's own shadow.
+const EDGE = 0.25;
 const CENTRE = Math.floor(LOUPE_PIXELS / 2) * CELL;
 
 export interface LoupeProps {
@@ -42,8 +51,46 @@ export function Loupe({ image, pointer, scale, view }: LoupeProps) {
   const at = loupe_position(pointer, view);
   return (
     <div className="loupe" style={{ left: at.x, top: at.y }}>
-      <canvas ref={canvas} width={LOUPE_SIZE} height={LOUPE_SIZE} />
+      <Shadow scale={scale} />
+      <canvas ref={canvas} className="magnified" width={LOUPE_SIZE} height={LOUPE_SIZE} />
       <span>{loupe_label(pointer)}</span>
     </div>
+  );
+}
+
+// What the magnifier's round box casts: the shadow of a disc of its size, the disc itself taken
+// out again, as a box shadow is drawn outside its box only.
+function Shadow({ scale }: { scale: number }) {
+  const canvas = useRef<HTMLCanvasElement>(null);
+  const size = Math.round(SHADOW_SIZE * scale);
+  useLayoutEffect(() => {
+    const context = canvas.current?.getContext("2d");
+    if (!context) return;
+    const centre = (SHADOW_SIZE / 2) * scale, radius = (LOUPE_SIZE / 2 + BORDER) * scale;
+    const disc = (grow: number) => {
+      context.beginPath();
+      context.arc(centre, centre, radius + grow, 0, 2 * Math.PI);
+      context.fill();
+    };
+    context.clearRect(0, 0, size, size);
+    // Shadows are laid out in the canvas's own pixels, whatever it is scaled to.
+    context.shadowColor = SHADOW.colour;
+    context.shadowBlur = SHADOW.blur * scale;
+    context.shadowOffsetY = SHADOW.y * scale;
+    context.fillStyle = "#000000";
+    disc(0);
+    context.shadowColor = "transparent";
+    context.globalCompositeOperation = "destination-out";
+    disc(EDGE);
+    context.globalCompositeOperation = "source-over";
+  }, [scale, size]);
+  return (
+    <canvas
+      ref={canvas}
+      className="loupe-shadow"
+      width={size}
+      height={size}
+      style={{ left: -SHADOW_ROOM, top: -SHADOW_ROOM, width: SHADOW_SIZE, height: SHADOW_SIZE }}
+    />
   );
 }

@@ -16,6 +16,7 @@ import {
   window_label,
   type Point,
 } from "./geometry";
+import { LabelPainter } from "./label_pixels";
 import { Loupe } from "./Loupe";
 import "./overlay.css";
 
@@ -34,11 +35,11 @@ function position(event: PointerEvent): Point {
 export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
   const [pointer, setPointer] = useState<Point | null>(null);
   const [dragStart, setDragStart] = useState<Point | null>(null);
-  // In the program the window draws the frozen display, its shade, the outline and the guides
-  // from the marks below; the page draws only patches around its labels and magnifier, each the
-  // whole view's drawing seen through the patch, and the window shows the page there alone. So
-  // a motion repaints a few small boxes of the page, where the shade over the whole view made the
-  // web engine repaint all of it.
+  // In the program the window draws the frozen display, its shade, the outline, the guides and
+  // the label from the marks below; the page draws only a patch around its magnifier, the whole
+  // view's drawing seen through the patch, and the window shows the page there alone. So a motion
+  // repaints one small box of the page, where the shade over the whole view made the web engine
+  // repaint all of it.
   const [drawnByWindow] = useState(backdrop_drawn_by_window);
 
   const { mode, windows, display } = info;
@@ -76,18 +77,32 @@ export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
   const label = sizeLabel ?? windowLabel;
   const loupeShown = shown && mode !== "window" ? shown : null;
   const { label: labelBox, loupe: loupeBox } = patch_boxes(label, loupeShown && loupe_position(loupeShown, view));
-  const patches = [labelBox, loupeBox].filter((box): box is PatchBox => box !== null);
+  // The label goes to the window as pixels: the engine sends each repaint as one picture spanning
+  // all that changed in it, and a label and a magnifier far apart in one repaint would send the
+  // whole selection between them.
+  const patches = [loupeBox].filter((box): box is PatchBox => box !== null);
 
-  // Told once this drawing is painted, so the window shows the patches with their new pixels.
+  const root = useRef<HTMLDivElement>(null);
+  const painter = useRef<LabelPainter | null>(null);
+  useLayoutEffect(() => {
+    if (!drawnByWindow || !root.current) return;
+    const made = new LabelPainter(root.current);
+    painter.current = made;
+    return () => made.remove();
+  }, [drawnByWindow]);
+
+  // Told once this drawing is painted, so the window shows the patch with its new pixels.
   const marks = backdrop_marks(mode, highlight, guides, patches);
   // Posted again only when they changed.
-  const marksKey = JSON.stringify(marks);
+  const marksKey = JSON.stringify([marks, label]);
   useLayoutEffect(() => {
-    if (drawnByWindow) after_paint(() => set_backdrop_marks(marks));
+    if (!drawnByWindow) return;
+    const pixels = label && painter.current ? painter.current.paint(label, display.scale) : null;
+    after_paint(() => set_backdrop_marks({ ...marks, labelImage: pixels }));
   }, [drawnByWindow, marksKey]);
 
-  // What a patch shows of the drawing: the label and the magnifier only where they reach into it,
-  // so each is drawn once unless the two patches overlap.
+  // What a patch shows of the drawing: the label only where it reaches into the magnifier's patch,
+  // which covers the window's own label there.
   const layer = (box: PatchBox | null) => (
     <>
       {!drawnByWindow && <FrozenImage image={image} />}
@@ -116,6 +131,7 @@ export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
 
   return (
     <div
+      ref={root}
       className={`overlay mode-${mode}`}
       style={{ width: view.width, height: view.height }}
       onPointerDown={press}

@@ -1,7 +1,7 @@
 // What the overlay asks its window to draw over the frozen display (the rules of the stylesheet's
 // shade outline and guides, overlay.css), and the boxes of the page that the window shows over
-// that: around the labels and the magnifier, its shadow included.
-import type { BackdropMarks, BackdropOutline } from "../framework";
+// that: around the magnifier, its shadow included, and around a label, where it meets them.
+import type { BackdropMarks, BackdropOutline, LabelPixels } from "../framework";
 import type { Rect, SelectionMode } from "../shell";
 import { LOUPE_LABEL_HEIGHT, LOUPE_SIZE, type Point } from "./geometry";
 
@@ -45,6 +45,7 @@ export function backdrop_marks(
   highlight: Rect | null,
   guides: Point | null,
   patches: PatchBox[],
+  label: LabelPixels | null = null,
 ): BackdropMarks {
   return {
     highlight: highlight && { x: highlight.x, y: highlight.y, width: highlight.width, height: highlight.height },
@@ -52,6 +53,7 @@ export function backdrop_marks(
     guides: guides && { x: guides.x, y: guides.y },
     guide: GUIDE,
     patches,
+    labelImage: label,
   };
 }
 

@@ -165,7 +165,7 @@ test("the magnifier shows the frozen pixels around the pointer and moves aside a
   const magnified = () =>
     page.evaluate(() => {
       const loupe = document.querySelector<HTMLElement>(".loupe")!;
-      const pixels = loupe.querySelector("canvas")!.getContext("2d")!.getImageData(0, 0, 120, 120).data;
+      const pixels = loupe.querySelector<HTMLCanvasElement>("canvas.magnified")!.getContext("2d")!.getImageData(0, 0, 120, 120).data;
       // Off the cell's centre, where a blend with the neighbours would be seen.
       const cell = (i: number, j: number) => Array.from(pixels.slice(((8 * j + 6) * 120 + 8 * i + 6) * 4).slice(0, 4));
       return {
@@ -286,7 +286,7 @@ test("without a selection, or with an image that does not decode, the window is 
 
 // In the program the window draws the frozen display, shade, outline and guides from the marks
 // the page posts; a stand-in handler records them here.
-test("where the window draws the backdrop, the page posts its marks and draws only labels and magnifier", async () => {
+test("where the window draws the backdrop, the page posts its marks and label and draws only the magnifier", async () => {
   const windows: WindowEntry[] = [{ id: 12, frame: { x: 100, y: 40, width: 250, height: 200 }, app: "Terminal", title: "" }];
   const marks_of = async (mode: SelectionMode) => {
     const page = await session.newPage();
@@ -322,6 +322,7 @@ test("where the window draws the backdrop, the page posts its marks and draws on
     guides: null,
     guide: "#ffffff8c",
     patches: [],
+    labelImage: null,
   });
   await area.page.mouse.move(30, 40);
   await expect.poll(area.last).toMatchObject({ highlight: null, guides: { x: 30, y: 40 } });
@@ -330,17 +331,36 @@ test("where the window draws the backdrop, the page posts its marks and draws on
   await expect.poll(area.last).toMatchObject({ highlight: { x: 30, y: 40, width: 100, height: 50 }, guides: null });
   const drawing = () =>
     area.page.evaluate(() => ({
-      drawn: document.querySelectorAll(".overlay > :not(.patch), .frozen-image").length,
-      label: document.querySelector(".selection-size")?.textContent,
+      drawn: document.querySelectorAll(".overlay > :not(.patch, .label-probe), .frozen-image").length,
+      label: document.querySelector(".patch .selection-size")?.getBoundingClientRect().toJSON(),
       // What of the label and the magnifier each patch shows.
       patches: [...document.querySelectorAll(".patch")].map((p) => p.querySelectorAll(".selection-size, .loupe").length),
     }));
-  // Apart, the label and the magnifier are each drawn in their own patch only.
-  expect(await drawing()).toEqual({ drawn: 0, label: "100 \u00d7 50", patches: [1, 1] });
-  // Overlapping (the pointer at the top edge, the label held inside the view), each patch shows both.
+  type Posted = { labelImage: { x: number; y: number; width: number; height: number; pixelWidth: number; pixels: string } };
+  // The label's pixels, as [r, g, b, a] at a place in its box.
+  const label_pixel = async (x: number, y: number) => {
+    const { labelImage: l } = (await area.last()) as Posted;
+    const bytes = Uint8Array.from(atob(l.pixels), (c) => c.charCodeAt(0));
+    return [...bytes.subarray((y * l.pixelWidth + x) * 4, (y * l.pixelWidth + x) * 4 + 4)];
+  };
+  // Apart, the magnifier alone is drawn, in its patch; the label goes as pixels: its background
+  // on the left and white text further in.
+  expect(await drawing()).toEqual({ drawn: 0, label: undefined, patches: [1] });
+  await expect.poll(area.last).toMatchObject({ labelImage: { x: 30, y: 14, pixelWidth: expect.any(Number) } });
+  expect(await label_pixel(3, 10)).toEqual([0x14, 0x14, 0x16, 0xd9]);
+  const middle = await Promise.all([...Array(40).keys()].map((x) => label_pixel(8 + x, 10)));
+  expect(middle.some(([r, g, b]) => r > 200 && g > 200 && b > 200)).toBe(true);
+  // Overlapping (the pointer at the top edge, the label held inside the view), the magnifier's
+  // patch shows the label too, in the box of the label's pixels.
   await area.page.mouse.move(20, 5, { steps: 2 });
   await expect.poll(area.last).toMatchObject({ highlight: { x: 20, y: 5, width: 10, height: 35 } });
-  expect(await drawing()).toEqual({ drawn: 0, label: "10 \u00d7 35", patches: [2, 2] });
+  const overlapping = await drawing();
+  expect(overlapping).toMatchObject({ drawn: 0, patches: [2] });
+  const { labelImage } = (await area.last()) as Posted;
+  // The box on whole pixels, as the engine paints a box's background.
+  const box = overlapping.label!;
+  const right = Math.round(box.x + box.width), bottom = Math.round(box.y + box.height);
+  expect(labelImage).toMatchObject({ x: box.x, y: box.y, width: right - box.x, height: bottom - box.y });
   await area.page.close();
 
   const picking = await marks_of("window");

@@ -1,7 +1,7 @@
 // A window's backdrop drawn natively, under the page: the frozen picture under its shade, the
-// clear area and outline the page asks for, and the page's guide lines. A pointer motion then
-// repaints the strips that changed, where a page drawing the same over the whole view made the
-// web engine repaint all of it. The view's first draw after it maps waits until the backdrop is
+// clear area and outline the page asks for, the page's guide lines and its label's pixels. A
+// pointer motion then repaints the strips that changed, where a page drawing the same over the
+// whole view made the web engine repaint all of it. The view's first draw after it maps waits until the backdrop is
 // out.
 
 #include <cmath>
@@ -58,6 +58,19 @@ void draw_marks(cairo_t* cr, const Window::Native& native, double width, double 
     cairo_fill(cr);
     snapped_box(cr, marks.guides->x, 0, 1, height, scale);
     cairo_fill(cr);
+  }
+  if (const auto& l = marks.label_image) {
+    // Only read: cairo takes the pixels as a source.
+    auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(l->pixels.data()));
+    cairo_surface_t* picture =
+        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, l->width, l->height, l->width * 4);
+    cairo_save(cr);
+    cairo_translate(cr, l->box.x, l->box.y);
+    cairo_scale(cr, l->box.width / l->width, l->box.height / l->height);
+    cairo_set_source_surface(cr, picture, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(picture);
   }
 }
 
@@ -193,6 +206,10 @@ cairo_region_t* changed_between(const BackdropMarks& a, const BackdropMarks& b, 
     }
     for (const MarkRect& p : m->patches) {
       const auto box = around(p.x, p.y, p.width, p.height, 0);
+      cairo_region_union_rectangle(changed, &box);
+    }
+    if (const auto& l = m->label_image; l && a.label_image != b.label_image) {
+      const auto box = around(l->box.x, l->box.y, l->box.width, l->box.height, 0);
       cairo_region_union_rectangle(changed, &box);
     }
     if (m->guides) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <glib.h>
+
 #include <nlohmann/json.hpp>
 
 namespace plavo_lib::framework {
@@ -14,6 +16,8 @@ constexpr double kLargest = 1'000'000;
 constexpr double kWidestStroke = 64;
 constexpr std::size_t kMostDashes = 16;
 constexpr std::size_t kMostPatches = 8;
+// A label's picture: a window's name across a 4K display at scale 2 at most.
+constexpr double kWidestImage = 8192, kHighestImage = 512;
 
 struct Bad {
   std::string what;
@@ -80,6 +84,38 @@ Outline outline(const json& value) {
   return o;
 }
 
+int pixel_count(const json& value, const char* name, double most) {
+  const double v = number(value, name, 1);
+  if (v != std::floor(v) || v > most) throw Bad{std::string(name) + " liegt außerhalb"};
+  return static_cast<int>(v);
+}
+
+MarkImage image(const json& value) {
+  MarkImage m;
+  m.box = {number(value, "x"), number(value, "y"), number(value, "width", 0), number(value, "height", 0)};
+  m.width = pixel_count(value, "pixelWidth", kWidestImage);
+  m.height = pixel_count(value, "pixelHeight", kHighestImage);
+  const auto text = value.find("pixels");
+  if (text == value.end() || !text->is_string()) throw Bad{"pixels fehlt"};
+  const std::size_t count = static_cast<std::size_t>(m.width) * static_cast<std::size_t>(m.height);
+  // Base64 holds three bytes in four characters; a text of another length is not these pixels.
+  if (text->get_ref<const std::string&>().size() != (count * 4 + 2) / 3 * 4) throw Bad{"pixels passt nicht zur Größe"};
+  gsize length = 0;
+  guchar* bytes = g_base64_decode(text->get_ref<const std::string&>().c_str(), &length);
+  if (length != count * 4) {
+    g_free(bytes);
+    throw Bad{"pixels passt nicht zur Größe"};
+  }
+  m.pixels.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t r = bytes[i * 4], g = bytes[i * 4 + 1], b = bytes[i * 4 + 2], a = bytes[i * 4 + 3];
+    const auto times_alpha = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+    m.pixels[i] = a << 24 | times_alpha(r) << 16 | times_alpha(g) << 8 | times_alpha(b);
+  }
+  g_free(bytes);
+  return m;
+}
+
 }  // namespace
 
 BackdropReadResult read_backdrop_message(std::string_view text) {
@@ -107,6 +143,7 @@ BackdropReadResult read_backdrop_message(std::string_view text) {
       if (!p.is_object()) throw Bad{"patches enthält kein Rechteck"};
       m.marks.patches.push_back({number(p, "x"), number(p, "y"), number(p, "width", 0), number(p, "height", 0)});
     }
+    if (!is_null(value, "labelImage")) m.marks.label_image = image(object(value, "labelImage"));
     return {std::move(m), {}};
   } catch (const Bad& bad) {
     return {std::nullopt, bad.what};

@@ -36,6 +36,15 @@ struct Outline {
   friend bool operator==(const Outline&, const Outline&) = default;
 };
 
+// A picture the page painted, shown over `box`: width x height pixels, premultiplied, in cairo's
+// 32-bit order (native-endian ARGB).
+struct MarkImage {
+  MarkRect box;
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+  friend bool operator==(const MarkImage&, const MarkImage&) = default;
+};
+
 struct BackdropMarks {
   std::optional<MarkRect> highlight;  // left clear of the shade, outlined
   Outline outline;
@@ -43,6 +52,7 @@ struct BackdropMarks {
   Rgba guide_colour;
   // The boxes of the page shown over all of that; elsewhere the page is not seen.
   std::vector<MarkRect> patches;
+  std::optional<MarkImage> label_image;  // over the outline and guides, under the patches
   friend bool operator==(const BackdropMarks&, const BackdropMarks&) = default;
 };
 
@@ -53,7 +63,9 @@ struct BackdropMessage {
 
 // Reads a page's message: {"label", "highlight": {x, y, width, height} or null, "outline":
 // {"fill": colour or null, "stroke", "width", "dashes"}, "guides": {x, y} or null, "guide":
-// colour, "patches": [{x, y, width, height}, ...]}, colours as "#rrggbb" or "#rrggbbaa".
+// colour, "patches": [{x, y, width, height}, ...], "labelImage": {x, y, width, height,
+// pixelWidth, pixelHeight, "pixels": base64 RGBA, not premultiplied} or null}, colours as
+// "#rrggbb" or "#rrggbbaa".
 // Anything else is an error text.
 struct BackdropReadResult {
   std::optional<BackdropMessage> message;

@@ -30,6 +30,40 @@ TEST(BackdropMarks, AMessageGivesItsWindowAndMarks) {
   EXPECT_FALSE(bare.message->marks.highlight);
   EXPECT_FALSE(bare.message->marks.outline.fill);
   EXPECT_FALSE(bare.message->marks.guides);
+  EXPECT_FALSE(bare.message->marks.label_image);
+}
+
+// A label's pixels come as the page reads them back (RGBA, not premultiplied) and are drawn by
+// cairo (premultiplied ARGB in one word): a half-covered white pixel is half white, a clear one 0.
+TEST(BackdropMarks, ALabelsPixelsArePremultipliedForDrawing) {
+  const std::string head =
+      R"({"label":"overlay-1","highlight":null,"outline":{"fill":null,"stroke":"#ffffffff","width":1,"dashes":[]},)"
+      R"("guides":null,"guide":"#ffffff8c","patches":[],"labelImage":)";
+  // 2 x 1 pixels: ff ff ff 80, 14 14 16 d9.
+  const auto read =
+      read_backdrop_message(head + R"({"x":4,"y":5,"width":1,"height":0.5,"pixelWidth":2,"pixelHeight":1,)"
+                                   R"("pixels":"////gBQUFtk="}})");
+  ASSERT_TRUE(read.message) << read.error;
+  ASSERT_TRUE(read.message->marks.label_image);
+  const MarkImage& image = *read.message->marks.label_image;
+  EXPECT_EQ(image.box, (MarkRect{4, 5, 1, 0.5}));
+  EXPECT_EQ(image.width, 2);
+  EXPECT_EQ(image.height, 1);
+  EXPECT_EQ(image.pixels, (std::vector<std::uint32_t>{0x80808080, 0xd9111113}));
+
+  for (const char* bad : {
+           R"({"x":0,"y":0,"width":1,"height":1,"pixelWidth":2,"pixelHeight":1,"pixels":"////gA=="}})",  // too few
+           R"({"x":0,"y":0,"width":1,"height":1,"pixelWidth":1,"pixelHeight":1,"pixels":"////gBQUFtk="}})",
+           R"({"x":0,"y":0,"width":1,"height":1,"pixelWidth":1.5,"pixelHeight":1,"pixels":"////gA=="}})",
+           R"({"x":0,"y":0,"width":1,"height":1,"pixelWidth":0,"pixelHeight":1,"pixels":""}})",
+           R"({"x":0,"y":0,"width":1,"height":1,"pixelWidth":100000,"pixelHeight":100000,"pixels":""}})",
+           R"({"x":0,"y":0,"width":1,"height":1,"pixelWidth":1,"pixelHeight":1,"pixels":"!!!!!!!!"}})",
+           R"({"x":0,"y":0,"width":1,"height":1,"pixelWidth":1,"pixelHeight":1}})",
+       }) {
+    const auto refused = read_backdrop_message(head + bad);
+    EXPECT_FALSE(refused.message) << bad;
+    EXPECT_FALSE(refused.error.empty()) << bad;
+  }
 }
 
 TEST(BackdropMarks, WhatCannotBeDrawnIsAnError) {
