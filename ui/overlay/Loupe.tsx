@@ -59,20 +59,23 @@ export function Loupe({ image, pointer, scale, view }: LoupeProps) {
 }
 
 // What the magnifier's round box casts: the shadow of a disc of its size, the disc itself taken
-// out again, as a box shadow is drawn outside its box only.
-function Shadow({ scale }: { scale: number }) {
-  const canvas = useRef<HTMLCanvasElement>(null);
-  const size = Math.round(SHADOW_SIZE * scale);
-  useLayoutEffect(() => {
-    const context = canvas.current?.getContext("2d");
-    if (!context) return;
+// out again, as a box shadow is drawn outside its box only. Drawn once for each scale, ahead of
+// the first motion (the page calls it when it is laid out).
+const shadows = new Map<number, HTMLCanvasElement>();
+
+export function loupe_shadow(scale: number): HTMLCanvasElement {
+  const made = shadows.get(scale);
+  if (made) return made;
+  const picture = document.createElement("canvas");
+  picture.width = picture.height = Math.round(SHADOW_SIZE * scale);
+  const context = picture.getContext("2d");
+  if (context) {
     const centre = (SHADOW_SIZE / 2) * scale, radius = (LOUPE_SIZE / 2 + BORDER) * scale;
     const disc = (grow: number) => {
       context.beginPath();
       context.arc(centre, centre, radius + grow, 0, 2 * Math.PI);
       context.fill();
     };
-    context.clearRect(0, 0, size, size);
     // Shadows are laid out in the canvas's own pixels, whatever it is scaled to.
     context.shadowColor = SHADOW.colour;
     context.shadowBlur = SHADOW.blur * scale;
@@ -82,7 +85,19 @@ function Shadow({ scale }: { scale: number }) {
     context.shadowColor = "transparent";
     context.globalCompositeOperation = "destination-out";
     disc(EDGE);
-    context.globalCompositeOperation = "source-over";
+  }
+  shadows.set(scale, picture);
+  return picture;
+}
+
+function Shadow({ scale }: { scale: number }) {
+  const canvas = useRef<HTMLCanvasElement>(null);
+  const size = Math.round(SHADOW_SIZE * scale);
+  useLayoutEffect(() => {
+    const context = canvas.current?.getContext("2d");
+    if (!context) return;
+    context.clearRect(0, 0, size, size);
+    context.drawImage(loupe_shadow(scale), 0, 0);
   }, [scale, size]);
   return (
     <canvas

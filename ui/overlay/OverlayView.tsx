@@ -17,7 +17,7 @@ import {
   type Point,
 } from "./geometry";
 import { LabelPainter } from "./label_pixels";
-import { Loupe } from "./Loupe";
+import { Loupe, loupe_shadow } from "./Loupe";
 import "./overlay.css";
 
 export interface OverlayViewProps {
@@ -85,11 +85,12 @@ export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
   const root = useRef<HTMLDivElement>(null);
   const painter = useRef<LabelPainter | null>(null);
   useLayoutEffect(() => {
+    loupe_shadow(display.scale);
     if (!drawnByWindow || !root.current) return;
     const made = new LabelPainter(root.current);
     painter.current = made;
     return () => made.remove();
-  }, [drawnByWindow]);
+  }, [drawnByWindow, display.scale]);
 
   // Told once this drawing is painted, so the window shows the patch with its new pixels.
   const marks = backdrop_marks(mode, highlight, guides, patches);

@@ -26,6 +26,8 @@ export class LabelPainter {
     Object.assign(this.baseline.style, { display: "inline-block", width: "0", height: "0", verticalAlign: "baseline" });
     this.probe.append(this.text, this.baseline);
     parent.append(this.probe);
+    // The first text a canvas draws costs it a font lookup, which would hold the first label back.
+    this.paint({ text: "0", at: { x: 0, y: 0 } }, 1);
   }
 
   paint(label: { text: string; at: Point }, scale: number): LabelPixels | null {
