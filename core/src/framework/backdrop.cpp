@@ -1,8 +1,8 @@
 // A window's backdrop drawn natively, under the page: the frozen picture under its shade, the
 // clear area and outline the page asks for, the page's guide lines and its label's pixels. A
 // pointer motion then repaints the strips that changed, where a page drawing the same over the
-// whole view made the web engine repaint all of it. The view's first draw after it maps waits until the backdrop is
-// out.
+// whole view made the web engine repaint all of it. The view's first draw after it maps waits
+// until the backdrop is out.
 
 #include <cmath>
 #include <utility>
