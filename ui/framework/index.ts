@@ -24,6 +24,7 @@ export {
 export { save, open, type DialogFilter, type SaveDialogOptions, type OpenDialogOptions } from "./dialog";
 export { install_drag_regions, DRAG_REGION_ATTRIBUTE } from "./drag_region";
 export { on_label_changed } from "./take_over";
+export { to_base64 } from "./base64";
 export { backdrop_drawn_by_window, set_backdrop_marks, type BackdropMarks, type BackdropOutline, type LabelPixels } from "./backdrop";
 
 // Sets up what the core relies on: the event dispatcher, the take-over of a standby page and

@@ -1,6 +1,7 @@
 // Calls into the core: every command is a POST to the IPC endpoint that the core injects as
 // window.__PLAVO__.ipc. Answers resolve with parsed JSON or an ArrayBuffer; refusals reject with
 // the core's error text as a plain string.
+import { from_base64 } from "./base64";
 
 export interface PlavoGlobal {
   label: string;
@@ -66,15 +67,6 @@ const BYTES_WAIT_MS = 30_000;
 type BytesWaiter = (bytes: ArrayBuffer) => void;
 const arrived = new Map<string, ArrayBuffer>();
 const waiting = new Map<string, BytesWaiter>();
-
-function from_base64(text: string): ArrayBuffer {
-  const native = (Uint8Array as unknown as { fromBase64?: (text: string) => Uint8Array<ArrayBuffer> }).fromBase64;
-  if (native) return native(text).buffer;
-  const binary = atob(text);
-  const bytes = new Uint8Array(binary.length);
-  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
-  return bytes.buffer;
-}
 
 // Installed for the core's script calls; the bytes and the answer naming them come in either order.
 export function install_bytes_receiver(): void {

@@ -1,6 +1,7 @@
 // The magnifier beside the pointer: the frozen-image pixels around it, eight times enlarged.
 import { useLayoutEffect, useRef } from "react";
 import {
+  LOUPE_BORDER,
   LOUPE_PIXELS,
   LOUPE_SIZE,
   loupe_label,
@@ -13,10 +14,9 @@ import {
 const CELL = LOUPE_SIZE / LOUPE_PIXELS;
 // The magnifier's shadow (offset, blur, colour), drawn once into a canvas of its own: the engine
 // would blur it anew in every repaint of the magnifier.
-const BORDER = 2;
 const SHADOW = { y: 2, blur: 10, colour: "#00000073" };
 const SHADOW_ROOM = 24;
-const SHADOW_SIZE = LOUPE_SIZE + 2 * BORDER + 2 * SHADOW_ROOM;
+const SHADOW_SIZE = LOUPE_SIZE + 2 * LOUPE_BORDER + 2 * SHADOW_ROOM;
 // A box's shadow leaves out the box's edge pixels a little beyond their cover: taken out a quarter
 // pixel wider, the disc's edge matches the engine's own shadow.
 const EDGE = 0.25;
@@ -70,7 +70,7 @@ export function loupe_shadow(scale: number): HTMLCanvasElement {
   picture.width = picture.height = Math.round(SHADOW_SIZE * scale);
   const context = picture.getContext("2d");
   if (context) {
-    const centre = (SHADOW_SIZE / 2) * scale, radius = (LOUPE_SIZE / 2 + BORDER) * scale;
+    const centre = (SHADOW_SIZE / 2) * scale, radius = (LOUPE_SIZE / 2 + LOUPE_BORDER) * scale;
     const disc = (grow: number) => {
       context.beginPath();
       context.arc(centre, centre, radius + grow, 0, 2 * Math.PI);

@@ -80,17 +80,18 @@ export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
   // The label goes to the window as pixels: the engine sends each repaint as one picture spanning
   // all that changed in it, and a label and a magnifier far apart in one repaint would send the
   // whole selection between them.
-  const patches = [loupeBox].filter((box): box is PatchBox => box !== null);
+  const patches = loupeBox ? [loupeBox] : [];
 
   const root = useRef<HTMLDivElement>(null);
   const painter = useRef<LabelPainter | null>(null);
   useLayoutEffect(() => {
-    loupe_shadow(display.scale);
     if (!drawnByWindow || !root.current) return;
     const made = new LabelPainter(root.current);
     painter.current = made;
     return () => made.remove();
-  }, [drawnByWindow, display.scale]);
+  }, [drawnByWindow]);
+  // Ready before the first motion that shows the magnifier.
+  useLayoutEffect(() => void loupe_shadow(display.scale), [display.scale]);
 
   // Told once this drawing is painted, so the window shows the patch with its new pixels.
   const marks = backdrop_marks(mode, highlight, guides, patches);

@@ -1,9 +1,9 @@
 // What the overlay asks its window to draw over the frozen display (the rules of the stylesheet's
 // shade outline and guides, overlay.css), and the boxes of the page that the window shows over
 // that: around the magnifier, its shadow included, and around a label, where it meets them.
-import type { BackdropMarks, BackdropOutline, LabelPixels } from "../framework";
+import type { BackdropMarks, BackdropOutline } from "../framework";
 import type { Rect, SelectionMode } from "../shell";
-import { LOUPE_LABEL_HEIGHT, LOUPE_SIZE, type Point } from "./geometry";
+import { LOUPE_BORDER, LOUPE_LABEL_HEIGHT, LOUPE_SIZE, type Point } from "./geometry";
 
 const AREA_OUTLINE: BackdropOutline = { fill: null, stroke: "#ffffffff", width: 1, dashes: [4, 3] };
 const WINDOW_OUTLINE: BackdropOutline = { fill: "#3a86ff2e", stroke: "#3a86ffff", width: 3, dashes: [] };
@@ -14,7 +14,6 @@ export type PatchBox = Rect;
 // Room around the magnifier for its border and shadow, and around a label; a label's width is
 // not known before it is laid out, so it gets room for wide figures.
 const LOUPE_MARGIN = 16;
-const LOUPE_BORDER = 2;
 const LABEL_MARGIN = 4;
 const LABEL_HEIGHT = 28;
 const LABEL_CHARACTER = 10;
@@ -45,7 +44,6 @@ export function backdrop_marks(
   highlight: Rect | null,
   guides: Point | null,
   patches: PatchBox[],
-  label: LabelPixels | null = null,
 ): BackdropMarks {
   return {
     highlight: highlight && { x: highlight.x, y: highlight.y, width: highlight.width, height: highlight.height },
@@ -53,7 +51,8 @@ export function backdrop_marks(
     guides: guides && { x: guides.x, y: guides.y },
     guide: GUIDE,
     patches,
-    labelImage: label,
+    // The label's pixels are added once they are painted.
+    labelImage: null,
   };
 }
 

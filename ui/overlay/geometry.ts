@@ -3,6 +3,7 @@
 import type { Rect, Selection, SelectionMode, WindowEntry } from "../shell";
 
 export const LOUPE_SIZE = 120;
+export const LOUPE_BORDER = 2; // overlay.css, .loupe .magnified
 export const LOUPE_PIXELS = 15;
 export const LOUPE_OFFSET = 24;
 export const LOUPE_LABEL_HEIGHT = 24;

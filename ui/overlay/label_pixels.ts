@@ -2,7 +2,7 @@
 // the page's own label box, laid out by an element of the page outside the view, so that its size
 // and the text's baseline are the page's, and painted into a canvas the way the engine paints the
 // element: the box on whole device pixels, the text where the layout puts it.
-import type { LabelPixels } from "../framework";
+import { to_base64, type LabelPixels } from "../framework";
 import type { Point } from "./geometry";
 
 const BACKGROUND = "#141416d9";
@@ -14,6 +14,10 @@ export class LabelPainter {
   private readonly text: Text;
   private readonly baseline: HTMLSpanElement;
   private readonly canvas = document.createElement("canvas");
+  // The label class's text and box, which stay as they are.
+  private readonly font: string;
+  private readonly colour: string;
+  private readonly indent: number;
   private last: { key: string; pixels: LabelPixels | null } = { key: "", pixels: null };
 
   // `parent` is the element whose label class (overlay.css) the label takes.
@@ -26,6 +30,10 @@ export class LabelPainter {
     Object.assign(this.baseline.style, { display: "inline-block", width: "0", height: "0", verticalAlign: "baseline" });
     this.probe.append(this.text, this.baseline);
     parent.append(this.probe);
+    const style = getComputedStyle(this.probe);
+    this.font = `${style.fontStyle} ${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
+    this.colour = style.color;
+    this.indent = parseFloat(style.paddingLeft);
     // The first text a canvas draws costs it a font lookup, which would hold the first label back.
     this.paint({ text: "0", at: { x: 0, y: 0 } }, 1);
   }
@@ -36,7 +44,6 @@ export class LabelPainter {
     this.text.data = label.text;
     const box = this.probe.getBoundingClientRect();
     const rise = this.baseline.getBoundingClientRect().top - box.top;
-    const style = getComputedStyle(this.probe);
     const { x, y } = label.at;
     const left = Math.round(x * scale), top = Math.round(y * scale);
     const width = Math.round((x + box.width) * scale) - left, height = Math.round((y + box.height) * scale) - top;
@@ -50,10 +57,10 @@ export class LabelPainter {
       context.roundRect(0, 0, width, height, RADIUS * scale);
       context.fill();
       context.setTransform(scale, 0, 0, scale, -left, -top);
-      context.font = `${style.fontStyle} ${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
-      context.fillStyle = style.color;
+      context.font = this.font;
+      context.fillStyle = this.colour;
       context.textBaseline = "alphabetic";
-      context.fillText(label.text, x + parseFloat(style.paddingLeft), y + rise);
+      context.fillText(label.text, x + this.indent, y + rise);
       pixels = {
         x: left / scale,
         y: top / scale,
@@ -61,7 +68,7 @@ export class LabelPainter {
         height: height / scale,
         pixelWidth: width,
         pixelHeight: height,
-        pixels: base64(context.getImageData(0, 0, width, height).data),
+        pixels: to_base64(context.getImageData(0, 0, width, height).data),
       };
     }
     this.last = { key, pixels };
@@ -81,10 +88,3 @@ export class LabelPainter {
   }
 }
 
-function base64(bytes: Uint8ClampedArray): string {
-  let text = "";
-  const CHUNK = 0x6000;
-  for (let i = 0; i < bytes.length; i += CHUNK)
-    text += String.fromCharCode.apply(null, bytes.subarray(i, i + CHUNK) as unknown as number[]);
-  return btoa(text);
-}

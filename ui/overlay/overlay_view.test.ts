@@ -337,18 +337,16 @@ test("where the window draws the backdrop, the page posts its marks and label an
       patches: [...document.querySelectorAll(".patch")].map((p) => p.querySelectorAll(".selection-size, .loupe").length),
     }));
   type Posted = { labelImage: { x: number; y: number; width: number; height: number; pixelWidth: number; pixels: string } };
-  // The label's pixels, as [r, g, b, a] at a place in its box.
-  const label_pixel = async (x: number, y: number) => {
-    const { labelImage: l } = (await area.last()) as Posted;
-    const bytes = Uint8Array.from(atob(l.pixels), (c) => c.charCodeAt(0));
-    return [...bytes.subarray((y * l.pixelWidth + x) * 4, (y * l.pixelWidth + x) * 4 + 4)];
-  };
   // Apart, the magnifier alone is drawn, in its patch; the label goes as pixels: its background
   // on the left and white text further in.
   expect(await drawing()).toEqual({ drawn: 0, label: undefined, patches: [1] });
   await expect.poll(area.last).toMatchObject({ labelImage: { x: 30, y: 14, pixelWidth: expect.any(Number) } });
-  expect(await label_pixel(3, 10)).toEqual([0x14, 0x14, 0x16, 0xd9]);
-  const middle = await Promise.all([...Array(40).keys()].map((x) => label_pixel(8 + x, 10)));
+  const { labelImage: apart } = (await area.last()) as Posted;
+  const bytes = Uint8Array.from(atob(apart.pixels), (c) => c.charCodeAt(0));
+  // The label's pixels, as [r, g, b, a] at a place in its box.
+  const label_pixel = (x: number, y: number) => [...bytes.subarray((y * apart.pixelWidth + x) * 4).subarray(0, 4)];
+  expect(label_pixel(3, 10)).toEqual([0x14, 0x14, 0x16, 0xd9]);
+  const middle = [...Array(40).keys()].map((x) => label_pixel(8 + x, 10));
   expect(middle.some(([r, g, b]) => r > 200 && g > 200 && b > 200)).toBe(true);
   // Overlapping (the pointer at the top edge, the label held inside the view), the magnifier's
   // patch shows the label too, in the box of the label's pixels.

@@ -55,13 +55,12 @@ bool open_connection(UploadConnection& u) {
   if (!u.error.empty()) return false;
   const char* name = gdk_display_get_name(gdk_display_get_default());
   xcb_connection_t* c = xcb_connect(name, nullptr);
-  if (xcb_connection_has_error(c) != 0) {
-    u.error = "keine Verbindung zum X-Server";
-  } else if (std::string why = unsuitable(c, *xcb_setup_roots_iterator(xcb_get_setup(c)).data); !why.empty()) {
-    u.error = why;
-  } else {
+  const xcb_screen_t* screen =
+      xcb_connection_has_error(c) == 0 ? xcb_setup_roots_iterator(xcb_get_setup(c)).data : nullptr;
+  u.error = screen == nullptr ? "keine Verbindung zum X-Server" : unsuitable(c, *screen);
+  if (u.error.empty()) {
     u.xcb = c;
-    u.screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    u.screen = screen;
     return true;
   }
   xcb_disconnect(c);
@@ -194,7 +193,7 @@ void show_backdrop_as_background(Window::Native& native, bool paint_now) {
   GdkScreen* screen = gdk_window_get_screen(window);
   if (gdk_visual_get_depth(gdk_window_get_visual(window)) != gdk_visual_get_depth(gdk_screen_get_system_visual(screen)))
     return;
-  Display* x = gdk_x11_display_get_xdisplay(gdk_window_get_display(window));
+  Display* x = toolkit_display();
   XSetWindowBackgroundPixmap(x, gdk_x11_window_get_xid(window), b.background);
   if (paint_now) XClearWindow(x, gdk_x11_window_get_xid(window));
   XFlush(x);
