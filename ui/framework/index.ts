@@ -25,7 +25,16 @@ export { save, open, type DialogFilter, type SaveDialogOptions, type OpenDialogO
 export { install_drag_regions, DRAG_REGION_ATTRIBUTE } from "./drag_region";
 export { on_label_changed } from "./take_over";
 export { to_base64 } from "./base64";
-export { backdrop_drawn_by_window, set_backdrop_marks, type BackdropMarks, type BackdropOutline, type LabelPixels } from "./backdrop";
+export {
+  backdrop_drawn_by_window,
+  set_backdrop_marks,
+  set_magnifier_look,
+  type BackdropMagnifier,
+  type BackdropMarks,
+  type BackdropOutline,
+  type MagnifierLook,
+  type PixelImage,
+} from "./backdrop";
 
 // Sets up what the core relies on: the event dispatcher, the take-over of a standby page and
 // the drag-region listener.

@@ -1,7 +1,7 @@
 // The magnifier beside the pointer: the frozen-image pixels around it, eight times enlarged.
 import { useLayoutEffect, useRef } from "react";
 import {
-  LOUPE_BORDER,
+  LOUPE_CENTRE_FRAME,
   LOUPE_PIXELS,
   LOUPE_SIZE,
   loupe_label,
@@ -10,16 +10,9 @@ import {
   type Point,
   type Size,
 } from "./geometry";
+import { loupe_shadow, SHADOW_ROOM, SHADOW_SIZE } from "./magnifier_look";
 
 const CELL = LOUPE_SIZE / LOUPE_PIXELS;
-// The magnifier's shadow (offset, blur, colour), drawn once into a canvas of its own: the engine
-// would blur it anew in every repaint of the magnifier.
-const SHADOW = { y: 2, blur: 10, colour: "#00000073" };
-const SHADOW_ROOM = 24;
-const SHADOW_SIZE = LOUPE_SIZE + 2 * LOUPE_BORDER + 2 * SHADOW_ROOM;
-// A box's shadow leaves out the box's edge pixels a little beyond their cover: taken out a quarter
-// pixel wider, the disc's edge matches the engine's own shadow.
-const EDGE = 0.25;
 const CENTRE = Math.floor(LOUPE_PIXELS / 2) * CELL;
 
 export interface LoupeProps {
@@ -43,7 +36,7 @@ export function Loupe({ image, pointer, scale, view }: LoupeProps) {
     context.fillRect(0, 0, LOUPE_SIZE, LOUPE_SIZE);
     // Source pixels outside the image are clipped away and leave the black fill.
     context.drawImage(image, source.x, source.y, LOUPE_PIXELS, LOUPE_PIXELS, 0, 0, LOUPE_SIZE, LOUPE_SIZE);
-    context.strokeStyle = "rgba(255, 255, 255, 0.9)";
+    context.strokeStyle = LOUPE_CENTRE_FRAME;
     context.lineWidth = 1;
     context.strokeRect(CENTRE + 0.5, CENTRE + 0.5, CELL - 1, CELL - 1);
   }, [image, x, y, scale]);
@@ -56,38 +49,6 @@ export function Loupe({ image, pointer, scale, view }: LoupeProps) {
       <span>{loupe_label(pointer)}</span>
     </div>
   );
-}
-
-// What the magnifier's round box casts: the shadow of a disc of its size, the disc itself taken
-// out again, as a box shadow is drawn outside its box only. Drawn once for each scale, ahead of
-// the first motion (the page calls it when it is laid out).
-const shadows = new Map<number, HTMLCanvasElement>();
-
-export function loupe_shadow(scale: number): HTMLCanvasElement {
-  const made = shadows.get(scale);
-  if (made) return made;
-  const picture = document.createElement("canvas");
-  picture.width = picture.height = Math.round(SHADOW_SIZE * scale);
-  const context = picture.getContext("2d");
-  if (context) {
-    const centre = (SHADOW_SIZE / 2) * scale, radius = (LOUPE_SIZE / 2 + LOUPE_BORDER) * scale;
-    const disc = (grow: number) => {
-      context.beginPath();
-      context.arc(centre, centre, radius + grow, 0, 2 * Math.PI);
-      context.fill();
-    };
-    // Shadows are laid out in the canvas's own pixels, whatever it is scaled to.
-    context.shadowColor = SHADOW.colour;
-    context.shadowBlur = SHADOW.blur * scale;
-    context.shadowOffsetY = SHADOW.y * scale;
-    context.fillStyle = "#000000";
-    disc(0);
-    context.shadowColor = "transparent";
-    context.globalCompositeOperation = "destination-out";
-    disc(EDGE);
-  }
-  shadows.set(scale, picture);
-  return picture;
 }
 
 function Shadow({ scale }: { scale: number }) {

@@ -1,13 +1,15 @@
 // The frozen display with its shade, guides, labels and magnifier, and the pointer rules that
 // turn a drag or a click into a selection.
 import { useLayoutEffect, useRef, useState, type PointerEvent } from "react";
-import { backdrop_drawn_by_window, set_backdrop_marks } from "../framework";
+import { backdrop_drawn_by_window, set_backdrop_marks, set_magnifier_look } from "../framework";
 import type { OverlayInfo, Selection } from "../shell";
-import { after_paint, backdrop_marks, patch_boxes, type PatchBox } from "./backdrop_marks";
+import { backdrop_marks, magnifier_mark } from "./backdrop_marks";
 import {
+  LOUPE_SIZE,
   drag_rect,
   guides_shown,
   in_view,
+  loupe_label,
   loupe_position,
   release_selection,
   shade_path,
@@ -16,8 +18,9 @@ import {
   window_label,
   type Point,
 } from "./geometry";
-import { LabelPainter } from "./label_pixels";
-import { Loupe, loupe_shadow } from "./Loupe";
+import { loupe_label_painter, size_label_painter, type LabelPainter } from "./label_pixels";
+import { Loupe } from "./Loupe";
+import { magnifier_look } from "./magnifier_look";
 import "./overlay.css";
 
 export interface OverlayViewProps {
@@ -35,11 +38,10 @@ function position(event: PointerEvent): Point {
 export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
   const [pointer, setPointer] = useState<Point | null>(null);
   const [dragStart, setDragStart] = useState<Point | null>(null);
-  // In the program the window draws the frozen display, its shade, the outline, the guides and
-  // the label from the marks below; the page draws only a patch around its magnifier, the whole
-  // view's drawing seen through the patch, and the window shows the page there alone. So a motion
-  // repaints one small box of the page, where the shade over the whole view made the web engine
-  // repaint all of it.
+  // In the program the window draws all of it (the frozen display, its shade, the outline, the
+  // guides, the label and the magnifier) from the marks below, and the page paints nothing: a
+  // motion then repaints a few small boxes of the window, where the web engine would repaint each
+  // box it changed and send the window one picture spanning all of them.
   const [drawnByWindow] = useState(backdrop_drawn_by_window);
 
   const { mode, windows, display } = info;
@@ -76,60 +78,36 @@ export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
   const windowLabel = !drag && hovered ? window_label(hovered) : null;
   const label = sizeLabel ?? windowLabel;
   const loupeShown = shown && mode !== "window" ? shown : null;
-  const { label: labelBox, loupe: loupeBox } = patch_boxes(label, loupeShown && loupe_position(loupeShown, view));
-  // The label goes to the window as pixels: the engine sends each repaint as one picture spanning
-  // all that changed in it, and a label and a magnifier far apart in one repaint would send the
-  // whole selection between them.
-  const patches = loupeBox ? [loupeBox] : [];
 
   const root = useRef<HTMLDivElement>(null);
-  const painter = useRef<LabelPainter | null>(null);
+  const painters = useRef<{ label: LabelPainter; loupe: LabelPainter } | null>(null);
   useLayoutEffect(() => {
     if (!drawnByWindow || !root.current) return;
-    const made = new LabelPainter(root.current);
-    painter.current = made;
-    return () => made.remove();
+    const made = { label: size_label_painter(root.current), loupe: loupe_label_painter(root.current, LOUPE_SIZE) };
+    painters.current = made;
+    return () => {
+      made.label.remove();
+      made.loupe.remove();
+    };
   }, [drawnByWindow]);
-  // Ready before the first motion that shows the magnifier.
-  useLayoutEffect(() => void loupe_shadow(display.scale), [display.scale]);
-
-  // Told once this drawing is painted, so the window shows the patch with its new pixels.
-  const marks = backdrop_marks(mode, highlight, guides, patches);
-  // Posted again only when they changed.
-  const marksKey = JSON.stringify([marks, label]);
+  // The window has the magnifier's look before the first motion that shows it.
   useLayoutEffect(() => {
-    if (!drawnByWindow) return;
-    const pixels = label && painter.current ? painter.current.paint(label, display.scale) : null;
-    after_paint(() => set_backdrop_marks({ ...marks, labelImage: pixels }));
-  }, [drawnByWindow, marksKey]);
+    const look = drawnByWindow && magnifier_look(display.scale);
+    if (look) set_magnifier_look(look);
+  }, [drawnByWindow, display.scale]);
 
-  // What a patch shows of the drawing: the label only where it reaches into the magnifier's patch,
-  // which covers the window's own label there.
-  const layer = (box: PatchBox | null) => (
-    <>
-      {!drawnByWindow && <FrozenImage image={image} />}
-      <svg className="shade" width={view.width} height={view.height}>
-        <path fillRule="evenodd" d={shade_path(view, highlight)} />
-        {highlight && (
-          <rect className="outline" x={highlight.x} y={highlight.y} width={highlight.width} height={highlight.height} />
-        )}
-      </svg>
-      {guides && (
-        <>
-          <div className="guide horizontal" style={{ top: guides.y }} />
-          <div className="guide vertical" style={{ left: guides.x }} />
-        </>
-      )}
-      {label && reaches(labelBox, box) && (
-        <div className="selection-size" style={{ left: label.at.x, top: label.at.y }}>
-          {label.text}
-        </div>
-      )}
-      {loupeShown && reaches(loupeBox, box) && (
-        <Loupe image={image} pointer={loupeShown} scale={display.scale} view={view} />
-      )}
-    </>
-  );
+  // Posted whenever they change, at once: the page paints nothing the window waits for.
+  const marksKey = JSON.stringify([mode, highlight, guides, label, loupeShown]);
+  useLayoutEffect(() => {
+    if (!drawnByWindow || !painters.current) return;
+    const { label: labels, loupe } = painters.current;
+    const coordinates =
+      loupeShown &&
+      loupe.paint({ text: loupe_label(loupeShown), at: loupe_position(loupeShown, view) }, display.scale);
+    const magnifier = loupeShown && magnifier_mark(loupeShown, view, display.scale, coordinates);
+    const labelImage = label && labels.paint(label, display.scale);
+    set_backdrop_marks(backdrop_marks(mode, highlight, guides, labelImage, magnifier));
+  }, [drawnByWindow, marksKey]);
 
   return (
     <div
@@ -143,29 +121,30 @@ export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
       onPointerUp={release}
       onPointerLeave={leave}
     >
-      {drawnByWindow
-        ? patches.map((box, i) => (
-            <div key={i} className="patch" style={{ left: box.x, top: box.y, width: box.width, height: box.height }}>
-              <PatchImage image={image} box={box} scale={display.scale} />
-              <div className="patch-view" style={{ left: -box.x, top: -box.y, width: view.width, height: view.height }}>
-                {layer(box)}
-              </div>
+      {!drawnByWindow && (
+        <>
+          <FrozenImage image={image} />
+          <svg className="shade" width={view.width} height={view.height}>
+            <path fillRule="evenodd" d={shade_path(view, highlight)} />
+            {highlight && (
+              <rect className="outline" x={highlight.x} y={highlight.y} width={highlight.width} height={highlight.height} />
+            )}
+          </svg>
+          {guides && (
+            <>
+              <div className="guide horizontal" style={{ top: guides.y }} />
+              <div className="guide vertical" style={{ left: guides.x }} />
+            </>
+          )}
+          {label && (
+            <div className="selection-size" style={{ left: label.at.x, top: label.at.y }}>
+              {label.text}
             </div>
-          ))
-        : layer(null)}
+          )}
+          {loupeShown && <Loupe image={image} pointer={loupeShown} scale={display.scale} view={view} />}
+        </>
+      )}
     </div>
-  );
-}
-
-// Whether what lies in `element` shows through `box`; without a box all of the drawing shows.
-function reaches(element: PatchBox | null, box: PatchBox | null): boolean {
-  if (!box) return true;
-  if (!element) return false;
-  return (
-    element.x < box.x + box.width &&
-    box.x < element.x + element.width &&
-    element.y < box.y + box.height &&
-    box.y < element.y + element.height
   );
 }
 
@@ -178,18 +157,4 @@ function FrozenImage({ image }: { image: HTMLImageElement }) {
     frozen.current?.replaceChildren(image);
   }, [image]);
   return <div className="frozen" ref={frozen} />;
-}
-
-// The frozen display's pixels under a patch, one image pixel on each device pixel.
-function PatchImage({ image, box, scale }: { image: HTMLImageElement; box: PatchBox; scale: number }) {
-  const canvas = useRef<HTMLCanvasElement>(null);
-  const [x, y, width, height] = [box.x * scale, box.y * scale, box.width * scale, box.height * scale];
-  useLayoutEffect(() => {
-    const context = canvas.current?.getContext("2d");
-    if (!context) return;
-    context.imageSmoothingEnabled = false;
-    context.clearRect(0, 0, width, height);
-    context.drawImage(image, x, y, width, height, 0, 0, width, height);
-  }, [image, x, y, width, height]);
-  return <canvas ref={canvas} className="patch-image" width={width} height={height} />;
 }

@@ -5,6 +5,8 @@ import type { Rect, Selection, SelectionMode, WindowEntry } from "../shell";
 export const LOUPE_SIZE = 120;
 export const LOUPE_BORDER = 2; // overlay.css, .loupe .magnified
 export const LOUPE_PIXELS = 15;
+// The frame around the middle pixel's cell.
+export const LOUPE_CENTRE_FRAME = "#ffffffe6";
 export const LOUPE_OFFSET = 24;
 export const LOUPE_LABEL_HEIGHT = 24;
 export const MIN_SELECTION_SIZE = 2;

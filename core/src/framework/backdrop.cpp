@@ -1,8 +1,8 @@
 // A window's backdrop drawn natively, under the page: the frozen picture under its shade, the
-// clear area and outline the page asks for, the page's guide lines and its label's pixels. A
-// pointer motion then repaints the strips that changed, where a page drawing the same over the
-// whole view made the web engine repaint all of it. The view's first draw after it maps waits
-// until the backdrop is out.
+// clear area and outline the page asks for, the page's guide lines, its label's pixels and its
+// magnifier. A pointer motion then repaints the strips that changed, where a page drawing the same
+// over the whole view made the web engine repaint all of it. Once the page has said what to draw,
+// it paints nothing itself, and the view's own picture is left out.
 
 #include <cmath>
 #include <utility>
@@ -33,7 +33,7 @@ void snapped_box(cairo_t* cr, double x, double y, double width, double height, d
 
 bool has_area(const std::optional<MarkRect>& r) { return r && r->width > 0 && r->height > 0; }
 
-void draw_marks(cairo_t* cr, const Window::Native& native, double width, double height, double scale) {
+void draw_marks(cairo_t* cr, Window::Native& native, double width, double height, double scale) {
   const BackdropMarks& marks = native.marks;
   if (has_area(marks.highlight)) {
     const MarkRect& h = *marks.highlight;
@@ -72,6 +72,7 @@ void draw_marks(cairo_t* cr, const Window::Native& native, double width, double 
     cairo_restore(cr);
     cairo_surface_destroy(picture);
   }
+  draw_magnifier(cr, native);
 }
 
 void draw_backdrop(GtkWidget* widget, cairo_t* cr, Window::Native& native) {
@@ -89,52 +90,18 @@ void draw_backdrop(GtkWidget* widget, cairo_t* cr, Window::Native& native) {
   draw_marks(cr, native, width, height, scale);
 }
 
-// Windows given a backdrop whose view has not mapped yet. A shown view's first draw blocks the
-// main loop until the web process has repainted its page, and another overlay's call that would
-// show it waits behind that; so views keep their first draw until every such window is shown, or
-// for a while at most when one never is.
-int backdrops_waiting_for_show = 0;
-constexpr gint64 kLongestHoldUs = 250'000;
-
-void count_waiting(Window::Native& native, bool waiting) {
-  if (native.backdrop_waits_for_show == waiting) return;
-  native.backdrop_waits_for_show = waiting;
-  backdrops_waiting_for_show += waiting ? 1 : -1;
-}
-
-gboolean release_view_draw(gpointer data) {
-  auto& native = *static_cast<Window::Native*>(data);
-  if (backdrops_waiting_for_show > 0 && g_get_monotonic_time() - native.view_held_since < kLongestHoldUs)
-    return G_SOURCE_CONTINUE;
-  native.view_draw_release = 0;
-  native.view_draw_held = false;
-  gtk_widget_queue_draw(GTK_WIDGET(native.view));
-  return G_SOURCE_REMOVE;
-}
-
-// The view's draw paints the backdrop first. Held, the view's own paint is left out, and the
-// backdrop is what the window shows; the release looks again every few milliseconds, whenever the
-// main loop has nothing else to do. Otherwise the view paints into a group over the backdrop: it
-// copies its picture of the page, clear pixels too, and it is its own window, so the backdrop can
-// only be drawn here.
+// The view's draw paints the backdrop first. Until the page has said what to draw, the view paints
+// into a group over it: it copies its picture of the page, clear pixels too, and it is its own
+// window, so the backdrop can only be drawn here. After that, the view's own draw is left out:
+// the web engine's first draw would also hold the main loop until the web process had painted the
+// whole view.
 gboolean on_view_draw(GtkWidget* view, cairo_t* cr, gpointer data) {
   auto& native = *static_cast<Window::Native*>(data);
   // From now on the toolkit paints the window itself.
   native.backdrop.drawn = true;
   drop_backdrop_background(native);
   draw_backdrop(view, cr, native);
-  if (native.view_draw_held) {
-    if (native.view_draw_release == 0)
-      native.view_draw_release = g_timeout_add_full(G_PRIORITY_LOW, 4, release_view_draw, &native, nullptr);
-    return TRUE;
-  }
-  // Once the page has said where it draws, the rest of its picture is left out: the web engine
-  // leaves what moved away in it, where the page has nothing now.
-  if (native.marks_received) {
-    if (native.marks.patches.empty()) return TRUE;
-    for (const MarkRect& p : native.marks.patches) cairo_rectangle(cr, p.x, p.y, p.width, p.height);
-    cairo_clip(cr);
-  }
+  if (native.marks_received) return TRUE;
   cairo_push_group(cr);
   GTK_WIDGET_GET_CLASS(view)->draw(view, cr);
   cairo_pop_group_to_source(cr);
@@ -142,19 +109,12 @@ gboolean on_view_draw(GtkWidget* view, cairo_t* cr, gpointer data) {
   return TRUE;
 }
 
-void on_view_map(GtkWidget*, gpointer data) {
-  auto& native = *static_cast<Window::Native*>(data);
-  if (native.backdrop.picture == nullptr) return;
-  native.view_draw_held = true;
-  native.view_held_since = g_get_monotonic_time();
-  count_waiting(native, false);
-}
-
 void free_picture(Window::Native& native) {
   BackdropPicture& b = native.backdrop;
   if (b.picture != nullptr) cairo_surface_destroy(b.picture);
   b.picture = nullptr;
   forget_backdrop_upload(native);
+  drop_magnifier_surfaces(native);
   b.pixels.reset();
   b.drawn = false;
 }
@@ -184,8 +144,10 @@ cairo_region_t* clear_region(const BackdropMarks& m) {
 }
 
 // Where the marks `a` and `b` differ in what they draw: where the clear area differs, the
-// outlines of both (a changed size moves the dashes all along), the patches and guides of both.
-cairo_region_t* changed_between(const BackdropMarks& a, const BackdropMarks& b, double width, double height) {
+// outlines of both (a changed size moves the dashes all along), the guides of both, and their
+// labels and magnifiers where those changed.
+cairo_region_t* changed_between(const BackdropMarks& a, const BackdropMarks& b, const std::optional<MagnifierLook>& look,
+                                double width, double height) {
   cairo_region_t* changed = clear_region(a);
   cairo_region_t* clear_b = clear_region(b);
   cairo_region_xor(changed, clear_b);
@@ -204,10 +166,7 @@ cairo_region_t* changed_between(const BackdropMarks& a, const BackdropMarks& b, 
         cairo_region_union_rectangle(changed, &box);
       }
     }
-    for (const MarkRect& p : m->patches) {
-      const auto box = around(p.x, p.y, p.width, p.height, 0);
-      cairo_region_union_rectangle(changed, &box);
-    }
+    if (m->magnifier && a.magnifier != b.magnifier) add_magnifier_region(changed, *m->magnifier, look);
     if (const auto& l = m->label_image; l && a.label_image != b.label_image) {
       const auto box = around(l->box.x, l->box.y, l->box.width, l->box.height, 0);
       cairo_region_union_rectangle(changed, &box);
@@ -242,7 +201,6 @@ void place_view(Window::Native& native) {
   auto* view = GTK_WIDGET(native.view);
   if (native.content == view || native.content == nullptr) return;
   gtk_overlay_add_overlay(GTK_OVERLAY(native.content), view);
-  g_signal_connect(view, "map", G_CALLBACK(on_view_map), &native);
   g_signal_connect(view, "draw", G_CALLBACK(on_view_draw), &native);
 }
 
@@ -255,25 +213,21 @@ void set_backdrop(Window::Native& native, const Backdrop& backdrop) {
   native.backdrop.shade_alpha = backdrop.shade_alpha;
   upload_memory_in_use();
   upload_backdrop(native);
-  count_waiting(native, !gtk_widget_get_mapped(GTK_WIDGET(native.view)));
   gtk_widget_queue_draw(GTK_WIDGET(native.view));
 }
 
 void drop_backdrop(Window::Native& native) {
-  if (native.view_draw_release != 0) g_source_remove(native.view_draw_release);
-  native.view_draw_release = 0;
-  native.view_draw_held = false;
-  count_waiting(native, false);
   free_picture(native);
   native.marks = {};
   native.marks_received = false;
+  native.magnifier_look.reset();
 }
 
 void set_backdrop_marks(Window::Native& native, const BackdropMarks& marks) {
   if (native.backdrop_area == nullptr || (native.marks_received && marks == native.marks)) return;
   const double width = gtk_widget_get_allocated_width(native.backdrop_area);
   const double height = gtk_widget_get_allocated_height(native.backdrop_area);
-  cairo_region_t* changed = changed_between(native.marks, marks, width, height);
+  cairo_region_t* changed = changed_between(native.marks, marks, native.magnifier_look, width, height);
   native.marks = marks;
   native.marks_received = true;
   if (native.backdrop.picture != nullptr) gtk_widget_queue_draw_region(GTK_WIDGET(native.view), changed);

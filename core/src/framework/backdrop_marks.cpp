@@ -15,9 +15,9 @@ using nlohmann::json;
 constexpr double kLargest = 1'000'000;
 constexpr double kWidestStroke = 64;
 constexpr std::size_t kMostDashes = 16;
-constexpr std::size_t kMostPatches = 8;
-// A label's picture: a window's name across a 4K display at scale 2 at most.
-constexpr double kWidestImage = 8192, kHighestImage = 512;
+// A picture: a window's name across a 4K display at scale 2, a magnifier's look at scale 4.
+constexpr double kWidestImage = 8192, kHighestImage = 1024;
+constexpr double kMostMagnifiedPixels = 64, kLargestMagnifier = 1024;
 
 struct Bad {
   std::string what;
@@ -116,6 +116,24 @@ MarkImage image(const json& value) {
   return m;
 }
 
+std::optional<MarkImage> image_or_null(const json& value, const char* name) {
+  if (is_null(value, name)) return std::nullopt;
+  return image(object(value, name));
+}
+
+Magnifier magnifier(const json& value) {
+  Magnifier m;
+  m.box = {number(value, "x"), number(value, "y"), number(value, "width", 0), number(value, "height", 0)};
+  m.source = {number(value, "sourceX"), number(value, "sourceY")};
+  m.pixels = pixel_count(value, "pixels", kMostMagnifiedPixels);
+  m.size = pixel_count(value, "size", kLargestMagnifier);
+  // Whole cells, so that each pixel's cell is as wide as the next.
+  if (m.size % m.pixels != 0) throw Bad{"size ist kein Vielfaches von pixels"};
+  m.centre = colour(value, "centre");
+  m.label = image_or_null(value, "label");
+  return m;
+}
+
 }  // namespace
 
 BackdropReadResult read_backdrop_message(std::string_view text) {
@@ -126,6 +144,11 @@ BackdropReadResult read_backdrop_message(std::string_view text) {
     const auto label = value.find("label");
     if (label == value.end() || !label->is_string()) throw Bad{"label fehlt"};
     m.label = label->get<std::string>();
+    if (!is_null(value, "magnifierLook")) {
+      const json& look = object(value, "magnifierLook");
+      m.look = MagnifierLook{image(object(look, "face")), image(object(look, "disc"))};
+      return {std::move(m), {}};
+    }
     if (!is_null(value, "highlight")) {
       const json& h = object(value, "highlight");
       m.marks.highlight = MarkRect{number(h, "x"), number(h, "y"), number(h, "width", 0), number(h, "height", 0)};
@@ -136,14 +159,8 @@ BackdropReadResult read_backdrop_message(std::string_view text) {
       m.marks.guides = MarkPoint{number(g, "x"), number(g, "y")};
     }
     m.marks.guide_colour = colour(value, "guide");
-    const auto patches = value.find("patches");
-    if (patches == value.end() || !patches->is_array() || patches->size() > kMostPatches)
-      throw Bad{"patches ist keine kurze Liste"};
-    for (const json& p : *patches) {
-      if (!p.is_object()) throw Bad{"patches enthält kein Rechteck"};
-      m.marks.patches.push_back({number(p, "x"), number(p, "y"), number(p, "width", 0), number(p, "height", 0)});
-    }
-    if (!is_null(value, "labelImage")) m.marks.label_image = image(object(value, "labelImage"));
+    m.marks.label_image = image_or_null(value, "labelImage");
+    if (!is_null(value, "magnifier")) m.marks.magnifier = magnifier(object(value, "magnifier"));
     return {std::move(m), {}};
   } catch (const Bad& bad) {
     return {std::nullopt, bad.what};

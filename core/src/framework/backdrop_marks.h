@@ -8,8 +8,8 @@
 
 // What a page asks its window to draw of the window's backdrop (a frozen picture under the page,
 // shaded but for one clear area): the clear area with its outline, a pair of guide lines across
-// the view, and the boxes of the page shown over them. Coordinates are the page's CSS pixels,
-// the window's logical units.
+// the view, a label and a magnifier over them. Coordinates are the page's CSS pixels, the
+// window's logical units.
 namespace plavo_lib::framework {
 
 struct Rgba {
@@ -45,27 +45,48 @@ struct MarkImage {
   friend bool operator==(const MarkImage&, const MarkImage&) = default;
 };
 
+// The backdrop's own pixels around `source` (the top-left pixel of a square `pixels` across)
+// enlarged into `box`: each to a cell of size / pixels of the enlargement's own `size` pixels,
+// which are then fitted to the box; the middle pixel's cell framed 1 px wide inside in `centre`.
+struct Magnifier {
+  MarkRect box;
+  MarkPoint source;
+  int pixels = 0;
+  int size = 0;
+  Rgba centre;
+  std::optional<MarkImage> label;  // under it
+  friend bool operator==(const Magnifier&, const Magnifier&) = default;
+};
+
+// What a magnifier looks like wherever it is: `face` (its shadow and ring) under the enlargement,
+// `disc` where the enlargement is seen (only its cover counts); boxes relative to the magnifier's.
+struct MagnifierLook {
+  MarkImage face;
+  MarkImage disc;
+};
+
 struct BackdropMarks {
   std::optional<MarkRect> highlight;  // left clear of the shade, outlined
   Outline outline;
   std::optional<MarkPoint> guides;  // a 1 px line across the whole width and one down the whole height
   Rgba guide_colour;
-  // The boxes of the page shown over all of that; elsewhere the page is not seen.
-  std::vector<MarkRect> patches;
-  std::optional<MarkImage> label_image;  // over the outline and guides, under the patches
+  std::optional<MarkImage> label_image;  // over the outline and guides
+  std::optional<Magnifier> magnifier;    // over all of that
   friend bool operator==(const BackdropMarks&, const BackdropMarks&) = default;
 };
 
 struct BackdropMessage {
   std::string label;  // the window whose page sent it
   BackdropMarks marks;
+  std::optional<MagnifierLook> look;  // a message with the look holds nothing else
 };
 
 // Reads a page's message: {"label", "highlight": {x, y, width, height} or null, "outline":
 // {"fill": colour or null, "stroke", "width", "dashes"}, "guides": {x, y} or null, "guide":
-// colour, "patches": [{x, y, width, height}, ...], "labelImage": {x, y, width, height,
-// pixelWidth, pixelHeight, "pixels": base64 RGBA, not premultiplied} or null}, colours as
-// "#rrggbb" or "#rrggbbaa".
+// colour, "labelImage": image or null, "magnifier": {x, y, width, height, sourceX, sourceY,
+// pixels, size, centre: colour, label: image or null} or null}, or {"label", "magnifierLook":
+// {"face": image, "disc": image}}; an image is {x, y, width, height, pixelWidth, pixelHeight,
+// "pixels": base64 RGBA, not premultiplied}, colours "#rrggbb" or "#rrggbbaa".
 // Anything else is an error text.
 struct BackdropReadResult {
   std::optional<BackdropMessage> message;

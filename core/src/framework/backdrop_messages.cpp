@@ -1,6 +1,6 @@
-// The pages' descriptions of what their windows draw over the backdrop, posted as JSON text to
-// window.webkit.messageHandlers.plavoBackdrop. A message names its window by label: the handler is
-// shared by every view, and WebKit does not say which one posted.
+// The pages' descriptions of what their windows draw over the backdrop, and of their magnifier's
+// look, posted as JSON text to window.webkit.messageHandlers.plavoBackdrop. A message names its
+// window by label: the handler is shared by every view, and WebKit does not say which one posted.
 
 #include <string>
 
@@ -23,7 +23,7 @@ void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoin
     return;
   }
   char* text = wk.jsc_value_to_string(value);
-  const BackdropReadResult read = read_backdrop_message(text != nullptr ? text : "");
+  BackdropReadResult read = read_backdrop_message(text != nullptr ? text : "");
   g_free(text);
   if (!read.message) {
     logger().warn("Zeichenangaben einer Seite unlesbar: {}", read.error);
@@ -36,7 +36,10 @@ void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoin
     logger().debug("Zeichenangaben für Fenster {} ohne Hintergrund verworfen", read.message->label);
     return;
   }
-  set_backdrop_marks(window->native(), read.message->marks);
+  if (read.message->look)
+    set_magnifier_look(window->native(), std::move(*read.message->look));
+  else
+    set_backdrop_marks(window->native(), read.message->marks);
 }
 
 }  // namespace

@@ -42,6 +42,15 @@ struct BackdropPicture {
   bool drawn = false;  // the toolkit has painted the window since it was set
 };
 
+// A magnifier's look and enlargement as surfaces like the backdrop's picture (backdrop_magnifier.cpp).
+struct MagnifierSurfaces {
+  cairo_surface_t* like = nullptr;  // the picture they were made for
+  int size = 0;
+  cairo_surface_t* cells = nullptr;
+  cairo_surface_t* face = nullptr;
+  cairo_surface_t* disc = nullptr;
+};
+
 struct Window::Native {
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
@@ -52,12 +61,9 @@ struct Window::Native {
   // over it (backdrop.cpp).
   BackdropPicture backdrop;
   BackdropMarks marks;
-  bool marks_received = false;  // the page said what it draws, and where
-  // Set when the view maps with a backdrop: the view's own draw waits.
-  bool view_draw_held = false;
-  gint64 view_held_since = 0;
-  guint view_draw_release = 0;
-  bool backdrop_waits_for_show = false;  // the backdrop is set and the view has not mapped since
+  bool marks_received = false;  // the page said what it draws: then it paints nothing itself
+  std::optional<MagnifierLook> magnifier_look;
+  MagnifierSurfaces magnifier_surfaces;
   std::string page;          // the page of the embedded assets it shows, e.g. "index.html"
   bool page_loaded = false;  // the current document finished loading
   // File drops: paths of the drag in progress and what the data request is for.
@@ -133,6 +139,12 @@ void upload_backdrop(Window::Native& native);
 void forget_backdrop_upload(Window::Native& native);
 // What the page asks to draw over the backdrop from now on; repaints where it changed.
 void set_backdrop_marks(Window::Native& native, const BackdropMarks& marks);
+// The magnifier of the marks, drawn over the rest of them; its look from now on, and where it
+// draws (backdrop_magnifier.cpp).
+void draw_magnifier(cairo_t* cr, Window::Native& native);
+void set_magnifier_look(Window::Native& native, MagnifierLook look);
+void add_magnifier_region(cairo_region_t* region, const Magnifier& m, const std::optional<MagnifierLook>& look);
+void drop_magnifier_surfaces(Window::Native& native);
 // Takes the pages' backdrop messages posted to `content` (window.webkit.messageHandlers.plavoBackdrop).
 void receive_backdrop_marks(App& app, WebKitUserContentManager* content);
 // Sets the window's shape for bounds about to be given: at once when it also holds the window's
