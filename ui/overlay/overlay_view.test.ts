@@ -1,6 +1,7 @@
 // The overlay page in Chromium, with a fake core answering its calls.
 import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Page } from "playwright-core";
+import type { MagnifierLook, PixelImage } from "../framework";
 import type { OverlayInfo, SelectionMode, WindowEntry } from "../shell";
 import { startPageSession, type PageSession } from "../tests/chromium";
 import { FakeCoreForChromium } from "../tests/fake_core_for_chromium";
@@ -284,9 +285,9 @@ test("without a selection, or with an image that does not decode, the window is 
   }
 });
 
-// In the program the window draws the frozen display, shade, outline and guides from the marks
-// the page posts; a stand-in handler records them here.
-test("where the window draws the backdrop, the page posts its marks and label and draws only the magnifier", async () => {
+// In the program the window draws the frozen display, shade, outline, guides, labels and the
+// magnifier from the marks and the look the page posts; a stand-in handler records them here.
+test("where the window draws the backdrop, the page posts its marks, labels and magnifier and draws nothing", async () => {
   const windows: WindowEntry[] = [{ id: 12, frame: { x: 100, y: 40, width: 250, height: 200 }, app: "Terminal", title: "" }];
   const marks_of = async (mode: SelectionMode) => {
     const page = await session.newPage();
@@ -298,72 +299,100 @@ test("where the window draws the backdrop, the page posts its marks and label an
       };
     });
     await page.setViewportSize(VIEW);
+    const all = () => page.evaluate(() => (window as unknown as { __posted: unknown[] }).__posted);
+    let atReady = Promise.resolve<unknown[]>([]);
     const fake = new FakeCoreForChromium();
     fake.core
       .on("overlay_info", () => overlay_info(mode, 1, windows))
       .on("shot_png", () => WHITE)
-      .on("overlay_ready", () => null)
+      .on("overlay_ready", () => {
+        atReady = all();
+        return null;
+      })
       .on("overlay_finish", () => null);
     await fake.attach(page, session.baseUrl, "overlay-1");
     await page.goto(`${session.baseUrl}/index.html`);
     await expect.poll(() => fake.core.requests.map((r) => r.command)).toContain("overlay_ready");
-    const last = () => page.evaluate(() => (window as unknown as { __posted: unknown[] }).__posted.at(-1));
-    return { page, last };
+    const last = async () => (await all()).at(-1);
+    return { page, all, last, atReady: (await atReady) as Posted[] };
   };
+  type Posted = { labelImage: PixelImage; magnifier: { label: PixelImage }; magnifierLook?: MagnifierLook };
+  // An image's pixel at (x, y), as [r, g, b, a].
+  const pixel = (image: PixelImage, x: number, y: number) => {
+    const bytes = Uint8Array.from(atob(image.pixels), (c) => c.charCodeAt(0));
+    return [...bytes.subarray((y * image.pixelWidth + x) * 4).subarray(0, 4)];
+  };
+  const BACKGROUND = [0x14, 0x14, 0x16, 0xd9];
   const AREA = { fill: null, stroke: "#ffffffff", width: 1, dashes: [4, 3] };
   const WINDOW = { fill: "#3a86ff2e", stroke: "#3a86ffff", width: 3, dashes: [] };
+  // Nothing of the page's own is painted, only its two label probes are there, far outside the view.
+  const drawn = (page: Page) =>
+    page.evaluate(() => [
+      document.querySelectorAll(".overlay > :not(.label-probe), .frozen-image, .loupe:not(.label-probe), svg").length,
+      document.querySelectorAll(".overlay > .label-probe").length,
+    ]);
 
   const area = await marks_of("area");
-  // Posted before the core was told the page is ready.
-  expect(await area.last()).toEqual({
+  // Posted before the core was told the page is ready: the look, and marks of nothing yet.
+  const look = area.atReady.filter((m) => m.magnifierLook).map((m) => m.magnifierLook!);
+  expect(look).toMatchObject([
+    {
+      face: { x: -26, y: -26, width: 172, height: 172, pixelWidth: 172, pixelHeight: 172 },
+      disc: { x: 0, y: 0, width: 120, height: 120, pixelWidth: 120, pixelHeight: 120 },
+    },
+  ]);
+  const [{ face, disc }] = look;
+  expect([pixel(disc, 60, 60)[3], pixel(disc, 0, 0)[3], pixel(face, 86, 25)]).toEqual([255, 0, [255, 255, 255, 255]]);
+  expect(area.atReady.at(-1)).toEqual({
     label: "overlay-1",
     highlight: null,
     outline: AREA,
     guides: null,
     guide: "#ffffff8c",
-    patches: [],
     labelImage: null,
+    magnifier: null,
   });
+
+  // Beside the pointer: the box inside the ring, the pixels around the pointer's, the
+  // coordinates' label under it.
   await area.page.mouse.move(30, 40);
-  await expect.poll(area.last).toMatchObject({ highlight: null, guides: { x: 30, y: 40 } });
+  const magnifier = { x: 30 + 24 + 2, y: 40 + 24 + 2, width: 120, height: 120, sourceX: 23, sourceY: 33 };
+  await expect.poll(area.last).toMatchObject({
+    highlight: null,
+    guides: { x: 30, y: 40 },
+    labelImage: null,
+    magnifier: { ...magnifier, pixels: 15, size: 120, centre: "#ffffffe6", label: { pixelWidth: expect.any(Number) } },
+  });
+  const { label: coordinates } = ((await area.last()) as Posted).magnifier;
+  expect(pixel(coordinates, 2, Math.floor(coordinates.pixelHeight / 2))).toEqual(BACKGROUND);
+  // Centred under the ring, 4 px below it.
+  expect(coordinates.y).toBe(magnifier.y + 120 + 2 + 4);
+  expect(Math.abs(coordinates.x + coordinates.width / 2 - (magnifier.x + 60))).toBeLessThanOrEqual(1);
+  expect(await drawn(area.page)).toEqual([0, 2]);
+
+  // During a drag the size goes as pixels: its background on the left and white text further in.
   await area.page.mouse.down();
   await area.page.mouse.move(130, 90, { steps: 2 });
-  await expect.poll(area.last).toMatchObject({ highlight: { x: 30, y: 40, width: 100, height: 50 }, guides: null });
-  const drawing = () =>
-    area.page.evaluate(() => ({
-      drawn: document.querySelectorAll(".overlay > :not(.patch, .label-probe), .frozen-image").length,
-      label: document.querySelector(".patch .selection-size")?.getBoundingClientRect().toJSON(),
-      // What of the label and the magnifier each patch shows.
-      patches: [...document.querySelectorAll(".patch")].map((p) => p.querySelectorAll(".selection-size, .loupe").length),
-    }));
-  type Posted = { labelImage: { x: number; y: number; width: number; height: number; pixelWidth: number; pixels: string } };
-  // Apart, the magnifier alone is drawn, in its patch; the label goes as pixels: its background
-  // on the left and white text further in.
-  expect(await drawing()).toEqual({ drawn: 0, label: undefined, patches: [1] });
-  await expect.poll(area.last).toMatchObject({ labelImage: { x: 30, y: 14, pixelWidth: expect.any(Number) } });
-  const { labelImage: apart } = (await area.last()) as Posted;
-  const bytes = Uint8Array.from(atob(apart.pixels), (c) => c.charCodeAt(0));
-  // The label's pixels, as [r, g, b, a] at a place in its box.
-  const label_pixel = (x: number, y: number) => [...bytes.subarray((y * apart.pixelWidth + x) * 4).subarray(0, 4)];
-  expect(label_pixel(3, 10)).toEqual([0x14, 0x14, 0x16, 0xd9]);
-  const middle = [...Array(40).keys()].map((x) => label_pixel(8 + x, 10));
+  await expect.poll(area.last).toMatchObject({
+    highlight: { x: 30, y: 40, width: 100, height: 50 },
+    guides: null,
+    labelImage: { x: 30, y: 14, pixelWidth: expect.any(Number) },
+    magnifier: { x: 130 + 24 + 2, sourceX: 123, sourceY: 83 },
+  });
+  const { labelImage: size } = (await area.last()) as Posted;
+  expect(pixel(size, 3, 10)).toEqual(BACKGROUND);
+  const middle = [...Array(40).keys()].map((x) => pixel(size, 8 + x, 10));
   expect(middle.some(([r, g, b]) => r > 200 && g > 200 && b > 200)).toBe(true);
-  // Overlapping (the pointer at the top edge, the label held inside the view), the magnifier's
-  // patch shows the label too, in the box of the label's pixels.
-  await area.page.mouse.move(20, 5, { steps: 2 });
-  await expect.poll(area.last).toMatchObject({ highlight: { x: 20, y: 5, width: 10, height: 35 } });
-  const overlapping = await drawing();
-  expect(overlapping).toMatchObject({ drawn: 0, patches: [2] });
-  const { labelImage } = (await area.last()) as Posted;
-  // The box on whole pixels, as the engine paints a box's background.
-  const box = overlapping.label!;
-  const right = Math.round(box.x + box.width), bottom = Math.round(box.y + box.height);
-  expect(labelImage).toMatchObject({ x: box.x, y: box.y, width: right - box.x, height: bottom - box.y });
+  expect(await drawn(area.page)).toEqual([0, 2]);
+  // The look went once, for the one scale.
+  expect((await area.all()).filter((m) => (m as Posted).magnifierLook)).toHaveLength(1);
   await area.page.close();
 
   const picking = await marks_of("window");
   await picking.page.mouse.move(200, 100);
-  await expect.poll(picking.last).toMatchObject({ highlight: windows[0].frame, outline: WINDOW, guides: null });
+  await expect
+    .poll(picking.last)
+    .toMatchObject({ highlight: windows[0].frame, outline: WINDOW, guides: null, magnifier: null });
   await picking.page.mouse.move(20, 280);
   await expect.poll(picking.last).toMatchObject({ highlight: null });
   await picking.page.close();

@@ -180,6 +180,16 @@ cairo_region_t* changed_between(const BackdropMarks& a, const BackdropMarks& b, 
   return changed;
 }
 
+// What changed is drawn at once, as the page asked: the toolkit would wait for its next frame,
+// and a window that has just mapped waits longer still.
+void draw_now(Window::Native& native) {
+  GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(native.view));
+  if (window == nullptr) return;
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gdk_window_process_updates(window, FALSE);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
 }  // namespace
 
 void build_content(Window::Native& native, bool paints_backdrop) {
@@ -230,7 +240,10 @@ void set_backdrop_marks(Window::Native& native, const BackdropMarks& marks) {
   cairo_region_t* changed = changed_between(native.marks, marks, native.magnifier_look, width, height);
   native.marks = marks;
   native.marks_received = true;
-  if (native.backdrop.picture != nullptr) gtk_widget_queue_draw_region(GTK_WIDGET(native.view), changed);
+  if (native.backdrop.picture != nullptr) {
+    gtk_widget_queue_draw_region(GTK_WIDGET(native.view), changed);
+    draw_now(native);
+  }
   cairo_region_destroy(changed);
 }
 

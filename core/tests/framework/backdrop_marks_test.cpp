@@ -6,13 +6,21 @@ namespace {
 
 using namespace plavo_lib::framework;
 
+const std::string kOutline = R"("outline":{"fill":null,"stroke":"#ffffffff","width":1,"dashes":[]})";
+// A message's marks up to where a label or a magnifier may follow, and a message's close.
+const std::string kBare =
+    R"({"label":"overlay-1","highlight":null,)" + kOutline + R"(,"guides":null,"guide":"#ffffff8c")";
+// 1 x 1 pixels: 14 14 16 d9.
+const std::string kPixel = R"({"x":0,"y":0,"width":1,"height":1,"pixelWidth":1,"pixelHeight":1,"pixels":"FBQW2Q=="})";
+
 TEST(BackdropMarks, AMessageGivesItsWindowAndMarks) {
   const auto read = read_backdrop_message(
       R"({"label":"overlay-2","highlight":{"x":10.5,"y":-3,"width":200,"height":0},)"
       R"("outline":{"fill":"#3a86ff2e","stroke":"#FFFFFF","width":3,"dashes":[4,3]},)"
-      R"("guides":{"x":1,"y":2},"guide":"#ffffff8c","patches":[{"x":5,"y":6,"width":7,"height":8}]})");
+      R"("guides":{"x":1,"y":2},"guide":"#ffffff8c","labelImage":null,"magnifier":null})");
   ASSERT_TRUE(read.message) << read.error;
   EXPECT_EQ(read.message->label, "overlay-2");
+  EXPECT_FALSE(read.message->look);
   const BackdropMarks& m = read.message->marks;
   EXPECT_EQ(m.highlight, (MarkRect{10.5, -3, 200, 0}));
   EXPECT_EQ(m.outline.fill, (Rgba{0x3a, 0x86, 0xff, 0x2e}));
@@ -21,54 +29,107 @@ TEST(BackdropMarks, AMessageGivesItsWindowAndMarks) {
   EXPECT_EQ(m.outline.dashes, (std::vector<double>{4, 3}));
   EXPECT_EQ(m.guides, (MarkPoint{1, 2}));
   EXPECT_EQ(m.guide_colour, (Rgba{255, 255, 255, 0x8c}));
-  EXPECT_EQ(m.patches, (std::vector<MarkRect>{{5, 6, 7, 8}}));
+  EXPECT_FALSE(m.label_image);
+  EXPECT_FALSE(m.magnifier);
 
-  const auto bare = read_backdrop_message(
-      R"({"label":"overlay-1","highlight":null,"outline":{"fill":null,"stroke":"#000000ff","width":1,"dashes":[]},)"
-      R"("guides":null,"guide":"#ffffff8c","patches":[]})");
+  const auto bare = read_backdrop_message(kBare + "}");
   ASSERT_TRUE(bare.message) << bare.error;
   EXPECT_FALSE(bare.message->marks.highlight);
   EXPECT_FALSE(bare.message->marks.outline.fill);
   EXPECT_FALSE(bare.message->marks.guides);
   EXPECT_FALSE(bare.message->marks.label_image);
+  EXPECT_FALSE(bare.message->marks.magnifier);
 }
 
-// A label's pixels come as the page reads them back (RGBA, not premultiplied) and are drawn by
-// cairo (premultiplied ARGB in one word): a half-covered white pixel is half white, a clear one 0.
-TEST(BackdropMarks, ALabelsPixelsArePremultipliedForDrawing) {
-  const std::string head =
-      R"({"label":"overlay-1","highlight":null,"outline":{"fill":null,"stroke":"#ffffffff","width":1,"dashes":[]},)"
-      R"("guides":null,"guide":"#ffffff8c","patches":[],"labelImage":)";
-  // 2 x 1 pixels: ff ff ff 80, 14 14 16 d9.
-  const auto read =
-      read_backdrop_message(head + R"({"x":4,"y":5,"width":1,"height":0.5,"pixelWidth":2,"pixelHeight":1,)"
-                                   R"("pixels":"////gBQUFtk="}})");
+TEST(BackdropMarks, AMagnifierGivesItsBoxSourceAndCells) {
+  const auto read = read_backdrop_message(
+      kBare + R"(,"magnifier":{"x":36.5,"y":-2,"width":120,"height":120,"sourceX":-7,"sourceY":3.5,)"
+              R"("pixels":15,"size":120,"centre":"#ffffffe6","label":null}})");
   ASSERT_TRUE(read.message) << read.error;
-  ASSERT_TRUE(read.message->marks.label_image);
-  const MarkImage& image = *read.message->marks.label_image;
-  EXPECT_EQ(image.box, (MarkRect{4, 5, 1, 0.5}));
-  EXPECT_EQ(image.width, 2);
-  EXPECT_EQ(image.height, 1);
-  EXPECT_EQ(image.pixels, (std::vector<std::uint32_t>{0x80808080, 0xd9111113}));
+  EXPECT_EQ(read.message->marks.magnifier,
+            (Magnifier{{36.5, -2, 120, 120}, {-7, 3.5}, 15, 120, {255, 255, 255, 0xe6}, std::nullopt}));
+}
 
-  for (const char* bad : {
-           R"({"x":0,"y":0,"width":1,"height":1,"pixelWidth":2,"pixelHeight":1,"pixels":"////gA=="}})",  // too few
-           R"({"x":0,"y":0,"width":1,"height":1,"pixelWidth":1,"pixelHeight":1,"pixels":"////gBQUFtk="}})",
-           R"({"x":0,"y":0,"width":1,"height":1,"pixelWidth":1.5,"pixelHeight":1,"pixels":"////gA=="}})",
-           R"({"x":0,"y":0,"width":1,"height":1,"pixelWidth":0,"pixelHeight":1,"pixels":""}})",
-           R"({"x":0,"y":0,"width":1,"height":1,"pixelWidth":100000,"pixelHeight":100000,"pixels":""}})",
-           R"({"x":0,"y":0,"width":1,"height":1,"pixelWidth":1,"pixelHeight":1,"pixels":"!!!!!!!!"}})",
-           R"({"x":0,"y":0,"width":1,"height":1,"pixelWidth":1,"pixelHeight":1}})",
-       }) {
-    const auto refused = read_backdrop_message(head + bad);
-    EXPECT_FALSE(refused.message) << bad;
-    EXPECT_FALSE(refused.error.empty()) << bad;
+// The look comes alone, once: the marks of the same message stay empty.
+TEST(BackdropMarks, ALookMessageGivesTheFaceAndDisc) {
+  const auto read = read_backdrop_message(
+      R"({"label":"overlay-1","magnifierLook":{"face":{"x":-26,"y":-26,"width":1,"height":0.5,"pixelWidth":2,)"
+      R"("pixelHeight":1,"pixels":"////gBQUFtk="},"disc":)" + kPixel + "}}");
+  ASSERT_TRUE(read.message) << read.error;
+  ASSERT_TRUE(read.message->look);
+  EXPECT_EQ(read.message->look->face, (MarkImage{{-26, -26, 1, 0.5}, 2, 1, {0x80808080, 0xd9111113}}));
+  EXPECT_EQ(read.message->look->disc, (MarkImage{{0, 0, 1, 1}, 1, 1, {0xd9111113}}));
+  EXPECT_EQ(read.message->marks, BackdropMarks{});
+}
+
+// A picture's pixels come as the page reads them back (RGBA, not premultiplied) and are drawn by
+// cairo (premultiplied ARGB in one word): a half-covered white pixel is half white, a clear one 0.
+// So wherever the picture goes: the label, the magnifier's label, the magnifier's look.
+TEST(BackdropMarks, APicturesPixelsArePremultipliedForDrawing) {
+  const std::string magnifier =
+      R"(,"magnifier":{"x":0,"y":0,"width":120,"height":120,"sourceX":0,"sourceY":0,"pixels":15,"size":120,)"
+      R"("centre":"#ffffffe6","label":)";
+  const std::string look = R"({"label":"overlay-1","magnifierLook":{)";
+  struct Place {
+    const char* name;
+    std::string before, after;
+    const MarkImage* (*image)(const BackdropMessage&);
+  };
+  const Place places[] = {
+      {"label", kBare + R"(,"labelImage":)", "}",
+       [](const BackdropMessage& m) { return m.marks.label_image ? &*m.marks.label_image : nullptr; }},
+      {"magnifier's label", kBare + magnifier, "}}",
+       [](const BackdropMessage& m) {
+         return m.marks.magnifier && m.marks.magnifier->label ? &*m.marks.magnifier->label : nullptr;
+       }},
+      {"face", look + R"("face":)", R"(,"disc":)" + kPixel + "}}",
+       [](const BackdropMessage& m) { return m.look ? &m.look->face : nullptr; }},
+      {"disc", look + R"("face":)" + kPixel + R"(,"disc":)", "}}",
+       [](const BackdropMessage& m) { return m.look ? &m.look->disc : nullptr; }},
+  };
+  // 1 x 1024 and 1 x 1025 pixels, all clear: the highest a picture may be, and one more.
+  const std::string highest = std::string(5460, 'A') + "AA==", higher = std::string(5464, 'A') + "AAA=";
+  for (const Place& place : places) {
+    const std::string at = std::string(place.name) + ": ";
+    // 2 x 1 pixels: ff ff ff 80, 14 14 16 d9.
+    const auto read = read_backdrop_message(
+        place.before + R"({"x":4,"y":5,"width":1,"height":0.5,"pixelWidth":2,"pixelHeight":1,"pixels":"////gBQUFtk="})" +
+        place.after);
+    ASSERT_TRUE(read.message) << at << read.error;
+    const MarkImage* image = place.image(*read.message);
+    ASSERT_TRUE(image) << at;
+    EXPECT_EQ(*image, (MarkImage{{4, 5, 1, 0.5}, 2, 1, {0x80808080, 0xd9111113}})) << at;
+
+    const auto high = read_backdrop_message(
+        place.before + R"({"x":0,"y":0,"width":1,"height":1,"pixelWidth":1,"pixelHeight":1024,"pixels":")" + highest +
+        "\"}" + place.after);
+    ASSERT_TRUE(high.message) << at << high.error;
+    EXPECT_EQ(place.image(*high.message)->pixels, std::vector<std::uint32_t>(1024, 0)) << at;
+
+    // Each after the same box.
+    for (const std::string& bad : {
+             std::string(R"("pixelWidth":2,"pixelHeight":1,"pixels":"////gA=="})"),  // too few
+             std::string(R"("pixelWidth":1,"pixelHeight":1,"pixels":"////gBQUFtk="})"),
+             std::string(R"("pixelWidth":1.5,"pixelHeight":1,"pixels":"////gA=="})"),
+             std::string(R"("pixelWidth":0,"pixelHeight":1,"pixels":""})"),
+             std::string(R"("pixelWidth":100000,"pixelHeight":100000,"pixels":""})"),
+             std::string(R"("pixelWidth":1,"pixelHeight":1,"pixels":"!!!!!!!!"})"),
+             std::string(R"("pixelWidth":1,"pixelHeight":1})"),
+             R"("pixelWidth":1,"pixelHeight":1025,"pixels":")" + higher + "\"}",
+         }) {
+      const auto refused = read_backdrop_message(place.before + R"({"x":0,"y":0,"width":1,"height":1,)" + bad + place.after);
+      EXPECT_FALSE(refused.message) << at << bad.substr(0, 60);
+      EXPECT_FALSE(refused.error.empty()) << at << bad.substr(0, 60);
+    }
   }
 }
 
 TEST(BackdropMarks, WhatCannotBeDrawnIsAnError) {
   const std::string outline = R"("outline":{"fill":null,"stroke":"#ffffffff","width":1,"dashes":[4,3]})";
-  const std::string tail = R"("guides":null,"guide":"#ffffff8c","patches":[]})";
+  const std::string tail = R"("guides":null,"guide":"#ffffff8c"})";
+  // A magnifier's fields up to its cells, and from its centre on.
+  const std::string magnifier = kBare + R"(,"magnifier":{"x":0,"y":0,"width":120,"height":120,"sourceX":0,"sourceY":0,)";
+  const std::string centre = R"(,"centre":"#ffffffe6","label":null}})";
   for (const std::string& text : {
            std::string("not json"),
            std::string("[1]"),
@@ -80,9 +141,17 @@ TEST(BackdropMarks, WhatCannotBeDrawnIsAnError) {
            R"({"label":"o","highlight":null,"outline":{"fill":null,"stroke":"#ffffffff","width":1000,"dashes":[]},)" + tail,
            R"({"label":"o","highlight":null,"outline":{"fill":null,"stroke":"#ffffffff","width":1,"dashes":[0,0]},)" + tail,
            R"({"label":"o","highlight":null,"outline":{"fill":null,"stroke":"#ffffffff","width":1,"dashes":[-4]},)" + tail,
-           R"({"label":"o","highlight":null,)" + outline + R"(,"guides":null,"guide":"#ffzzff8c","patches":[]})",
-           R"({"label":"o","highlight":null,)" + outline + R"(,"guides":null,"guide":"#ffffff8c"})",  // no patches
-           R"({"label":"o","highlight":null,)" + outline + R"(,"guides":null,"guide":"#ffffff8c","patches":[1]})",
+           R"({"label":"o","highlight":null,)" + outline + R"(,"guides":null,"guide":"#ffzzff8c"})",
+           magnifier + R"("pixels":15,"size":100)" + centre,  // cells of unequal widths
+           magnifier + R"("pixels":0,"size":120)" + centre,
+           magnifier + R"("pixels":7.5,"size":120)" + centre,
+           magnifier + R"("pixels":128,"size":1024)" + centre,
+           magnifier + R"("pixels":64,"size":2048)" + centre,
+           magnifier + R"("pixels":15,"size":120,"label":null}})",  // no centre
+           magnifier + R"("pixels":15,"size":120,"centre":"#ffffffe6","label":[]}})",
+           kBare + R"(,"magnifier":[]})",
+           R"({"label":"o","magnifierLook":{"face":)" + kPixel + "}}",  // no disc
+           std::string(R"({"label":"o","magnifierLook":"face"})"),
        }) {
     const auto read = read_backdrop_message(text);
     EXPECT_FALSE(read.message) << text;
