@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "base/log.h"
 #include "framework/native.h"
 
 namespace plavo_lib::framework {
@@ -80,6 +81,11 @@ MagnifierSurfaces& surfaces_for(Window::Native& native, int size) {
       s.face = copy_like(picture, look->face, CAIRO_CONTENT_COLOR_ALPHA);
       s.disc = copy_like(picture, look->disc, CAIRO_CONTENT_ALPHA);
     }
+    // A surface that could not be made draws nothing; the magnifier is then missing, not wrong.
+    for (cairo_surface_t* made : {s.cells, s.face, s.disc})
+      if (made != nullptr && cairo_surface_status(made) != CAIRO_STATUS_SUCCESS)
+        log::target("plavo_lib::framework")
+            .warn("Lupe nicht zeichenbar: {}", cairo_status_to_string(cairo_surface_status(made)));
   }
   return s;
 }

@@ -62,11 +62,10 @@ RgbaImage read_screen(xcb_connection_t* xcb, Area a) {
 }
 
 // Two painters round a blend and smooth an edge a few steps apart (the window draws the shade,
-// outline and guides, the page drew them itself); a shifted, missing or other mark is far beyond.
-// A dash that starts right at a corner may take the corner's pixel with it in one and not the
-// other, and the web engine smooths the magnifier's round edge a little otherwise when motions
-// came together into one repaint of its box: a few dozen pixels of an edge, where a shifted or
-// missing mark differs in hundreds.
+// outline, guides and magnifier, the page drew them itself); a shifted, missing or other mark is
+// far beyond. A dash that starts right at a corner may take the corner's pixel with it in one and
+// not the other, and a round edge may fall a step apart along its way: a few dozen pixels of an
+// edge, where a shifted or missing mark differs in hundreds.
 constexpr int kTolerance = 8;
 constexpr std::size_t kEdgePixels = 64;
 
