@@ -9,6 +9,8 @@
 
 #include "framework/native.h"
 
+#include <X11/Xlib.h>
+
 namespace plavo_lib::framework {
 namespace {
 
@@ -90,25 +92,6 @@ void draw_backdrop(GtkWidget* widget, cairo_t* cr, Window::Native& native) {
   draw_marks(cr, native, width, height, scale);
 }
 
-// The view's draw paints the backdrop first. Until the page has said what to draw, the view paints
-// into a group over it: it copies its picture of the page, clear pixels too, and it is its own
-// window, so the backdrop can only be drawn here. After that, the view's own draw is left out:
-// the web engine's first draw would also hold the main loop until the web process had painted the
-// whole view.
-gboolean on_view_draw(GtkWidget* view, cairo_t* cr, gpointer data) {
-  auto& native = *static_cast<Window::Native*>(data);
-  // From now on the toolkit paints the window itself.
-  native.backdrop.drawn = true;
-  drop_backdrop_background(native);
-  draw_backdrop(view, cr, native);
-  if (native.marks_received) return TRUE;
-  cairo_push_group(cr);
-  GTK_WIDGET_GET_CLASS(view)->draw(view, cr);
-  cairo_pop_group_to_source(cr);
-  cairo_paint(cr);
-  return TRUE;
-}
-
 void free_picture(Window::Native& native) {
   BackdropPicture& b = native.backdrop;
   if (b.picture != nullptr) cairo_surface_destroy(b.picture);
@@ -180,14 +163,101 @@ cairo_region_t* changed_between(const BackdropMarks& a, const BackdropMarks& b, 
   return changed;
 }
 
-// What changed is drawn at once, as the page asked: the toolkit would wait for its next frame,
-// and a window that has just mapped waits longer still.
+// What changed is drawn and sent at once, as the page asked: the toolkit would wait for its next
+// frame, and a window that has just mapped waits longer still.
 void draw_now(Window::Native& native) {
   GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(native.view));
   if (window == nullptr) return;
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   gdk_window_process_updates(window, FALSE);
   G_GNUC_END_IGNORE_DEPRECATIONS
+  // Sent now, not left in the connection's buffer until the toolkit's next frame flushes it.
+  gdk_display_flush(gdk_window_get_display(window));
+}
+
+
+// The server's exposures, for the next draw: the toolkit draws on the window itself (create_window)
+// and gives that draw no clip of what is missing. While the window's X background is set, nothing
+// has been drawn over it, and the server paints an exposure with it as it is.
+GdkFilterReturn note_exposures(GdkXEvent* xevent, GdkEvent*, gpointer data) {
+  auto& native = *static_cast<Window::Native*>(data);
+  const auto* event = static_cast<XEvent*>(xevent);
+  if (event->type != Expose || native.unpainted == nullptr || native.backdrop.background_set)
+    return GDK_FILTER_CONTINUE;
+  const double scale = gtk_widget_get_scale_factor(native.window);
+  const XExposeEvent& e = event->xexpose;
+  const auto box = around(e.x / scale, e.y / scale, e.width / scale, e.height / scale, 0);
+  cairo_region_union_rectangle(native.unpainted, &box);
+  return GDK_FILTER_CONTINUE;
+}
+
+void on_window_realize(GtkWidget* window, gpointer data) {
+  gdk_window_add_filter(gtk_widget_get_window(window), note_exposures, data);
+}
+
+void on_window_unrealize(GtkWidget* window, gpointer data) {
+  gdk_window_remove_filter(gtk_widget_get_window(window), note_exposures, data);
+}
+
+// Draws through a group, so that the window never shows it half drawn. Until the page has said
+// what to draw, the view paints into a group over the backdrop: it copies its picture of the page,
+// clear pixels too, and it is its own window, so the backdrop can only be drawn here. After that,
+// the view's own draw is left out: the web engine's first draw would also hold the main loop until
+// the web process had painted the whole view.
+void draw_through_group(GtkWidget* view, cairo_t* cr, Window::Native& native) {
+  cairo_push_group(cr);
+  draw_backdrop(view, cr, native);
+  if (!native.marks_received) {
+    cairo_push_group(cr);
+    GTK_WIDGET_GET_CLASS(view)->draw(view, cr);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
+  }
+  cairo_pop_group_to_source(cr);
+  cairo_paint(cr);
+}
+
+// The toolkit draws on the window itself, and what is missing there is known here: what the
+// marks changed and what the server exposed. While the page marks nothing, the window's X
+// background shows all there is, and the window's first paint after it maps is left to it (at 4K
+// the server would be busy with a whole window's paint just as the first press is to be drawn).
+// Each box is drawn through a group of its own; one group around a guide's cross would span the
+// whole window.
+gboolean on_view_draw(GtkWidget* view, cairo_t* cr, gpointer data) {
+  auto& native = *static_cast<Window::Native*>(data);
+  if (!native.marks_received || native.unpainted == nullptr) {
+    draw_through_group(view, cr, native);
+    return TRUE;
+  }
+  cairo_region_t* missing = native.unpainted;
+  native.unpainted = cairo_region_create();
+  const int width = gtk_widget_get_allocated_width(view), height = gtk_widget_get_allocated_height(view);
+  if (native.backdrop.background_set) {
+    // Nothing drawn yet: the window shows the background, and lacks what the marks add to it.
+    cairo_region_t* marked = changed_between({}, native.marks, native.magnifier_look, width, height);
+    cairo_region_union(missing, marked);
+    cairo_region_destroy(marked);
+  } else if (cairo_region_is_empty(missing)) {
+    // The toolkit's own repaint (a new size, a map): all of it.
+    const cairo_rectangle_int_t all{0, 0, width, height};
+    cairo_region_union_rectangle(missing, &all);
+  }
+  if (!cairo_region_is_empty(missing)) {
+    // From now on the toolkit paints the window itself.
+    native.backdrop.drawn = true;
+    drop_backdrop_background(native);
+    for (int i = 0, n = cairo_region_num_rectangles(missing); i < n; ++i) {
+      cairo_rectangle_int_t box;
+      cairo_region_get_rectangle(missing, i, &box);
+      cairo_save(cr);
+      cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+      cairo_clip(cr);
+      draw_through_group(view, cr, native);
+      cairo_restore(cr);
+    }
+  }
+  cairo_region_destroy(missing);
+  return TRUE;
 }
 
 }  // namespace
@@ -205,6 +275,8 @@ void build_content(Window::Native& native, bool paints_backdrop) {
   native.content = overlay;
   native.backdrop_area = area;
   place_view(native);
+  g_signal_connect(native.window, "realize", G_CALLBACK(on_window_realize), &native);
+  g_signal_connect(native.window, "unrealize", G_CALLBACK(on_window_unrealize), &native);
 }
 
 void place_view(Window::Native& native) {
@@ -221,12 +293,15 @@ void set_backdrop(Window::Native& native, const Backdrop& backdrop) {
   native.backdrop.picture = picture_of(backdrop.pixels, width, height);
   native.backdrop.pixels = backdrop.pixels;
   native.backdrop.shade_alpha = backdrop.shade_alpha;
+  native.unpainted = cairo_region_create();
   upload_memory_in_use();
   upload_backdrop(native);
   gtk_widget_queue_draw(GTK_WIDGET(native.view));
 }
 
 void drop_backdrop(Window::Native& native) {
+  if (native.unpainted != nullptr) cairo_region_destroy(native.unpainted);
+  native.unpainted = nullptr;
   free_picture(native);
   native.marks = {};
   native.marks_received = false;
@@ -241,6 +316,7 @@ void set_backdrop_marks(Window::Native& native, const BackdropMarks& marks) {
   native.marks = marks;
   native.marks_received = true;
   if (native.backdrop.picture != nullptr) {
+    if (native.unpainted != nullptr) cairo_region_union(native.unpainted, changed);
     gtk_widget_queue_draw_region(GTK_WIDGET(native.view), changed);
     draw_now(native);
   }

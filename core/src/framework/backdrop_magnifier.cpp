@@ -142,6 +142,7 @@ void set_magnifier_look(Window::Native& native, MagnifierLook look) {
   if (const auto& m = native.marks.magnifier; m && native.backdrop.picture != nullptr) {
     cairo_region_t* region = cairo_region_create();
     add_magnifier_region(region, *m, native.magnifier_look);
+    if (native.unpainted != nullptr) cairo_region_union(native.unpainted, region);
     gtk_widget_queue_draw_region(GTK_WIDGET(native.view), region);
     cairo_region_destroy(region);
   }

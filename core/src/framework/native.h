@@ -63,6 +63,9 @@ struct Window::Native {
   BackdropMarks marks;
   bool marks_received = false;  // the page said what it draws: then it paints nothing itself
   std::optional<MagnifierLook> magnifier_look;
+  // What the window lacks of the backdrop's drawing: what the marks changed and the server exposed
+  // since the last draw (backdrop.cpp).
+  cairo_region_t* unpainted = nullptr;
   MagnifierSurfaces magnifier_surfaces;
   std::string page;          // the page of the embedded assets it shows, e.g. "index.html"
   bool page_loaded = false;  // the current document finished loading

@@ -250,6 +250,11 @@ WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig
     // every update and copies the screen under it when it maps.
     if (!config.paints_backdrop) use_rgba_visual(widget, config.label);
     gtk_widget_set_app_paintable(widget, TRUE);
+    // Drawn on directly: the backdrop knows what is missing, and leaves the first paint to the
+    // window's X background (backdrop.cpp).
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    if (config.paints_backdrop) gtk_widget_set_double_buffered(widget, FALSE);
+    G_GNUC_END_IGNORE_DEPRECATIONS
     GdkRGBA clear{0, 0, 0, 0};
     wk.webkit_web_view_set_background_color(native->view, &clear);
   }
