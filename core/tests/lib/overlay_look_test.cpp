@@ -183,6 +183,27 @@ class OverlayLook : public plavo_test::ProgramFolders {
             .write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
   }
 
+  // Another program's window over `a` for a moment, as a menu or a notice would be; the overlay
+  // then draws what it had there again.
+  void cover_for_a_moment(Area a) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(xcb)).data;
+    const xcb_window_t cover = xcb_generate_id(xcb);
+    const std::uint32_t values[] = {screen->black_pixel, 1};
+    xcb_create_window(xcb, XCB_COPY_FROM_PARENT, cover, screen->root, std::int16_t(a.x), std::int16_t(a.y),
+                      std::uint16_t(a.width), std::uint16_t(a.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(xcb, cover);
+    xcb_flush(xcb);
+    const Area middle{a.x + a.width / 2, a.y + a.height / 2, 1, 1};
+    const auto black = [&] {
+      const RgbaImage seen = read_screen(xcb, middle);
+      return seen.pixels.size() == 4 && seen.pixels[0] == 0 && seen.pixels[1] == 0 && seen.pixels[2] == 0;
+    };
+    EXPECT_TRUE(wait_for(black, 5s));
+    xcb_destroy_window(xcb, cover);
+    xcb_flush(xcb);
+  }
+
   void cancel() {
     input.button(true, 3);
     input.button(false, 3);
@@ -222,6 +243,9 @@ TEST_F(OverlayLook, DragHoverAndWindowLookAsThePageDrewThem) {
 
   // Hovering: the guides across, the magnifier beside the pointer.
   open(XK_2, 300, 250);
+  expect_look("area_hover", {150, 150, 400, 300});
+  // Covered across the horizontal guide, away from the pointer, and uncovered again.
+  cover_for_a_moment({160, 230, 100, 60});
   expect_look("area_hover", {150, 150, 400, 300});
   input.move(600, 450);
   expect_look("area_hover_moved", {150, 150, 650, 500});
