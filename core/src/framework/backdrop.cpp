@@ -175,7 +175,6 @@ void draw_now(Window::Native& native) {
   gdk_display_flush(gdk_window_get_display(window));
 }
 
-
 // The server's exposures, for the next draw: the toolkit draws on the window itself (create_window)
 // and gives that draw no clip of what is missing. While the window's X background is set, nothing
 // has been drawn over it, and the server paints an exposure with it as it is.
