@@ -202,6 +202,8 @@ class OverlayLook : public plavo_test::ProgramFolders {
     EXPECT_TRUE(wait_for(black, 5s));
     xcb_destroy_window(xcb, cover);
     xcb_flush(xcb);
+    // A loaded machine may draw it late; the look is compared once it has begun.
+    EXPECT_TRUE(wait_for([&] { return !black(); }, 10s));
   }
 
   void cancel() {
