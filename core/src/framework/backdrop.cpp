@@ -12,9 +12,10 @@
 #include <X11/Xlib.h>
 
 namespace plavo_lib::framework {
-namespace {
 
 void set_colour(cairo_t* cr, Rgba c) { cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0); }
+
+namespace {
 
 // A picture in device pixels, one of them per pixel of the window's surface.
 void paint_picture(cairo_t* cr, cairo_surface_t* picture, double scale) {
@@ -61,19 +62,7 @@ void draw_marks(cairo_t* cr, Window::Native& native, double width, double height
     snapped_box(cr, marks.guides->x, 0, 1, height, scale);
     cairo_fill(cr);
   }
-  if (const auto& l = marks.label_image) {
-    // Only read: cairo takes the pixels as a source.
-    auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(l->pixels.data()));
-    cairo_surface_t* picture =
-        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, l->width, l->height, l->width * 4);
-    cairo_save(cr);
-    cairo_translate(cr, l->box.x, l->box.y);
-    cairo_scale(cr, l->box.width / l->width, l->box.height / l->height);
-    cairo_set_source_surface(cr, picture, 0, 0);
-    cairo_paint(cr);
-    cairo_restore(cr);
-    cairo_surface_destroy(picture);
-  }
+  if (marks.label_image) paint_mark_image(cr, *marks.label_image);
   draw_magnifier(cr, native);
 }
 
@@ -126,6 +115,20 @@ cairo_region_t* clear_region(const BackdropMarks& m) {
   return clear;
 }
 
+void add_box(cairo_region_t* region, const MarkRect& r, double x, double y) {
+  const auto box = around(x + r.x, y + r.y, r.width, r.height, 0);
+  cairo_region_union_rectangle(region, &box);
+}
+
+}  // namespace
+
+void add_magnifier_region(cairo_region_t* region, const Magnifier& m, const std::optional<MagnifierLook>& look) {
+  add_box(region, look ? look->face.box : MarkRect{0, 0, m.box.width, m.box.height}, m.box.x, m.box.y);
+  if (m.label) add_box(region, m.label->box, 0, 0);
+}
+
+namespace {
+
 // Where the marks `a` and `b` differ in what they draw: where the clear area differs, the
 // outlines of both (a changed size moves the dashes all along), the guides of both, and their
 // labels and magnifiers where those changed.
@@ -150,10 +153,7 @@ cairo_region_t* changed_between(const BackdropMarks& a, const BackdropMarks& b, 
       }
     }
     if (m->magnifier && a.magnifier != b.magnifier) add_magnifier_region(changed, *m->magnifier, look);
-    if (const auto& l = m->label_image; l && a.label_image != b.label_image) {
-      const auto box = around(l->box.x, l->box.y, l->box.width, l->box.height, 0);
-      cairo_region_union_rectangle(changed, &box);
-    }
+    if (m->label_image && a.label_image != b.label_image) add_box(changed, m->label_image->box, 0, 0);
     if (m->guides) {
       const auto across = around(0, m->guides->y, width, 1, 1), down = around(m->guides->x, 0, 1, height, 1);
       cairo_region_union_rectangle(changed, &across);

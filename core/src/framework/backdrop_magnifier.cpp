@@ -4,8 +4,6 @@
 // first and fitted to its box after, smoothed where the box has more, as the web engine shows a
 // canvas of that size in a larger box.
 
-#include <cmath>
-
 #include "base/log.h"
 #include "framework/native.h"
 
@@ -45,8 +43,6 @@ void paint_image(cairo_t* cr, const MarkImage& image, cairo_surface_t* surface, 
   cairo_paint(cr);
   cairo_restore(cr);
 }
-
-void set_colour(cairo_t* cr, Rgba c) { cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0); }
 
 // The enlargement in its own pixels: black where the square reaches beyond the picture.
 void enlarge(cairo_surface_t* cells, cairo_surface_t* picture, const Magnifier& m) {
@@ -90,13 +86,6 @@ MagnifierSurfaces& surfaces_for(Window::Native& native, int size) {
   return s;
 }
 
-void add_box(cairo_region_t* region, const MarkRect& r, double x, double y) {
-  const int left = static_cast<int>(std::floor(x + r.x)), top = static_cast<int>(std::floor(y + r.y));
-  const cairo_rectangle_int_t box{left, top, static_cast<int>(std::ceil(x + r.x + r.width)) - left,
-                                  static_cast<int>(std::ceil(y + r.y + r.height)) - top};
-  cairo_region_union_rectangle(region, &box);
-}
-
 }  // namespace
 
 void draw_magnifier(cairo_t* cr, Window::Native& native) {
@@ -105,7 +94,11 @@ void draw_magnifier(cairo_t* cr, Window::Native& native) {
   MagnifierSurfaces& s = surfaces_for(native, m->size);
   const auto& look = native.magnifier_look;
   if (look) paint_image(cr, look->face, s.face, m->box.x, m->box.y);
-  enlarge(s.cells, native.backdrop.picture, *m);
+  // A draw of several boxes draws the magnifier for each of them.
+  if (s.enlarged != m) {
+    enlarge(s.cells, native.backdrop.picture, *m);
+    s.enlarged = m;
+  }
   cairo_save(cr);
   cairo_matrix_t user;
   cairo_get_matrix(cr, &user);
@@ -124,16 +117,13 @@ void draw_magnifier(cairo_t* cr, Window::Native& native) {
     cairo_fill(cr);
   }
   cairo_restore(cr);
-  if (m->label) {
-    cairo_surface_t* label = surface_of(*m->label);
-    paint_image(cr, *m->label, label, 0, 0);
-    cairo_surface_destroy(label);
-  }
+  if (m->label) paint_mark_image(cr, *m->label);
 }
 
-void add_magnifier_region(cairo_region_t* region, const Magnifier& m, const std::optional<MagnifierLook>& look) {
-  add_box(region, look ? look->face.box : MarkRect{0, 0, m.box.width, m.box.height}, m.box.x, m.box.y);
-  if (m.label) add_box(region, m.label->box, 0, 0);
+void paint_mark_image(cairo_t* cr, const MarkImage& image) {
+  cairo_surface_t* surface = surface_of(image);
+  paint_image(cr, image, surface, 0, 0);
+  cairo_surface_destroy(surface);
 }
 
 void set_magnifier_look(Window::Native& native, MagnifierLook look) {

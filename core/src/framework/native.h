@@ -49,6 +49,7 @@ struct MagnifierSurfaces {
   cairo_surface_t* cells = nullptr;
   cairo_surface_t* face = nullptr;
   cairo_surface_t* disc = nullptr;
+  std::optional<Magnifier> enlarged;  // the mark `cells` holds
 };
 
 struct Window::Native {
@@ -142,12 +143,16 @@ void upload_backdrop(Window::Native& native);
 void forget_backdrop_upload(Window::Native& native);
 // What the page asks to draw over the backdrop from now on; repaints where it changed.
 void set_backdrop_marks(Window::Native& native, const BackdropMarks& marks);
-// The magnifier of the marks, drawn over the rest of them; its look from now on, and where it
-// draws (backdrop_magnifier.cpp).
+// The magnifier of the marks, drawn over the rest of them, and its look from now on
+// (backdrop_magnifier.cpp); where it draws (backdrop.cpp).
 void draw_magnifier(cairo_t* cr, Window::Native& native);
 void set_magnifier_look(Window::Native& native, MagnifierLook look);
-void add_magnifier_region(cairo_region_t* region, const Magnifier& m, const std::optional<MagnifierLook>& look);
 void drop_magnifier_surfaces(Window::Native& native);
+void add_magnifier_region(cairo_region_t* region, const Magnifier& m, const std::optional<MagnifierLook>& look);
+// A picture the page painted, over its box (backdrop_magnifier.cpp); a mark's colour as the
+// source (backdrop.cpp).
+void paint_mark_image(cairo_t* cr, const MarkImage& image);
+void set_colour(cairo_t* cr, Rgba c);
 // Takes the pages' backdrop messages posted to `content` (window.webkit.messageHandlers.plavoBackdrop).
 void receive_backdrop_marks(App& app, WebKitUserContentManager* content);
 // Sets the window's shape for bounds about to be given: at once when it also holds the window's
