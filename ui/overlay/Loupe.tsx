@@ -10,7 +10,6 @@ import {
   type Point,
   type Size,
 } from "./geometry";
-import { loupe_shadow, SHADOW_ROOM, SHADOW_SIZE } from "./magnifier_look";
 
 const CELL = LOUPE_SIZE / LOUPE_PIXELS;
 const CENTRE = Math.floor(LOUPE_PIXELS / 2) * CELL;
@@ -44,29 +43,8 @@ export function Loupe({ image, pointer, scale, view }: LoupeProps) {
   const at = loupe_position(pointer, view);
   return (
     <div className="loupe" style={{ left: at.x, top: at.y }}>
-      <Shadow scale={scale} />
       <canvas ref={canvas} className="magnified" width={LOUPE_SIZE} height={LOUPE_SIZE} />
       <span>{loupe_label(pointer)}</span>
     </div>
-  );
-}
-
-function Shadow({ scale }: { scale: number }) {
-  const canvas = useRef<HTMLCanvasElement>(null);
-  const size = Math.round(SHADOW_SIZE * scale);
-  useLayoutEffect(() => {
-    const context = canvas.current?.getContext("2d");
-    if (!context) return;
-    context.clearRect(0, 0, size, size);
-    context.drawImage(loupe_shadow(scale), 0, 0);
-  }, [scale, size]);
-  return (
-    <canvas
-      ref={canvas}
-      className="loupe-shadow"
-      width={size}
-      height={size}
-      style={{ left: -SHADOW_ROOM, top: -SHADOW_ROOM, width: SHADOW_SIZE, height: SHADOW_SIZE }}
-    />
   );
 }
