@@ -2,6 +2,17 @@
 
 #include <malloc.h>
 
+// Under AddressSanitizer the heap is the sanitizer's: the C library's allocator holds nothing to
+// give back, and it is set up only by the first trim, which is not safe when several threads
+// make that first call at once.
+#if defined(__SANITIZE_ADDRESS__)
+#define PLAVO_HEAP_IS_SANITIZERS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLAVO_HEAP_IS_SANITIZERS 1
+#endif
+#endif
+
 namespace plavo_lib {
 
 void bound_allocator() {
@@ -10,6 +21,10 @@ void bound_allocator() {
   mallopt(M_ARENA_MAX, 2);
 }
 
-void return_freed_memory() { malloc_trim(0); }
+void return_freed_memory() {
+#ifndef PLAVO_HEAP_IS_SANITIZERS
+  malloc_trim(0);
+#endif
+}
 
 }  // namespace plavo_lib

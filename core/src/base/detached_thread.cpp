@@ -45,10 +45,11 @@ expected<void, std::string> start_detached(std::function<void()> work) {
   return {};
 }
 
-void wait_detached_threads() {
+std::size_t wait_detached_threads(std::chrono::steady_clock::time_point deadline) {
   auto& threads = running();
   std::unique_lock guard(threads.lock);
-  threads.ended.wait(guard, [&] { return threads.count == 0; });
+  threads.ended.wait_until(guard, deadline, [&] { return threads.count == 0; });
+  return threads.count;
 }
 
 }  // namespace plavo_lib

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -11,8 +13,8 @@ namespace plavo_lib {
 // started, so that the caller reports it instead of the process ending.
 expected<void, std::string> start_detached(std::function<void()> work);
 
-// Waits until every thread started by `start_detached` has ended: what they hold by reference
-// may go then.
-void wait_detached_threads();
+// Waits until every thread started by `start_detached` has ended, what they hold by reference
+// may go then, or until `deadline`; gives how many still run.
+std::size_t wait_detached_threads(std::chrono::steady_clock::time_point deadline);
 
 }  // namespace plavo_lib

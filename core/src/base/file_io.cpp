@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/nul_path.h"
+#include "base/whole_writes.h"
 
 namespace plavo_lib {
 namespace {
@@ -91,6 +92,7 @@ std::error_code replace_file(const std::filesystem::path& given, std::span<const
   // Renaming needs only the folder's permission; the old file's own still has its say.
   if (replaces && ::access(target.c_str(), W_OK) != 0) return last_error();
 
+  const WholeWrite whole;
   std::filesystem::path temporary;
   const int fd = create_temporary(target, temporary);
   if (fd < 0) return last_error();

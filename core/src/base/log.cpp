@@ -80,6 +80,12 @@ void init_with_file(const std::filesystem::path& folder, std::string_view file_n
   r.rebuild_sinks();
 }
 
+void flush() {
+  auto& r = registry();
+  std::scoped_lock guard(r.lock);
+  for (auto& s : r.sinks) s->flush();
+}
+
 void add_sink(spdlog::sink_ptr sink) {
   auto& r = registry();
   std::scoped_lock guard(r.lock);

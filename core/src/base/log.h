@@ -19,6 +19,9 @@ void init_stdout();
 // Standard output and a file in `folder` rotated at 40000 bytes.
 void init_with_file(const std::filesystem::path& folder, std::string_view file_name);
 
+// Writes out what every sink still holds.
+void flush();
+
 // Extra sink, for tests that read what was logged.
 void add_sink(spdlog::sink_ptr sink);
 void remove_sink(const spdlog::sink_ptr& sink);

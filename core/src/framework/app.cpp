@@ -1,10 +1,12 @@
 #include "framework/app.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "framework/errors.h"
 #include "base/detached_thread.h"
 #include "base/log.h"
+#include "base/process_end.h"
 #include "base/window_labels.h"
 #include "framework/main_thread.h"
 #include "framework/app_internal.h"
@@ -15,6 +17,7 @@ namespace plavo_lib::framework {
 namespace {
 
 constexpr std::size_t kWorkerThreads = 4;
+constexpr auto kThreadsDeadline = std::chrono::seconds(2);
 
 spdlog::logger& logger() { return log::target("plavo_lib::framework"); }
 
@@ -60,9 +63,16 @@ App::~App() {
   }
   // The threads that still work for this application, also those that the events just handled
   // started, end before it goes: their waits for the main loop or a dialog end with an error.
+  // Whatever else they wait for (a stalled notification server, a long recognition) gets a short
+  // while; tasks that have not started are dropped.
   abandon_dialogs();
-  workers_.finish();
-  wait_detached_threads();
+  const auto deadline = std::chrono::steady_clock::now() + kThreadsDeadline;
+  const bool tasks_ended = workers_.finish(deadline);
+  if (const std::size_t left = wait_detached_threads(deadline); left > 0 || !tasks_ended) {
+    logger().info("Beendet, ohne auf {} laufende Arbeiten zu warten", left + (tasks_ended ? 0 : 1));
+    // What they hold by reference must outlive them: the process ends here.
+    end_process(exit_code_.value_or(0));
+  }
   g_main_loop_unref(native_->loop);
   release_kept_view(*this);
   if (native_->web_context != nullptr) g_object_unref(native_->web_context);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -14,11 +15,14 @@ namespace plavo_lib::framework {
 class WorkerPool {
  public:
   explicit WorkerPool(std::size_t threads);
-  ~WorkerPool();  // finish()
-  // Runs the queued tasks to their end and joins the threads; tasks submitted afterwards never run.
-  void finish();
+  ~WorkerPool();  // finish() without a deadline
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
+
+  // Drops the tasks that have not started and waits until `deadline` for those that run. Gives
+  // whether they all ended; the threads are joined then, else they are left to the process's end.
+  // Tasks submitted afterwards never run.
+  bool finish(std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
   void submit(std::function<void()> task);
 
@@ -27,8 +31,10 @@ class WorkerPool {
 
   std::mutex lock_;
   std::condition_variable wake_;
+  std::condition_variable ended_;
   std::deque<std::function<void()>> queue_;
   bool stopping_ = false;
+  std::size_t working_ = 0;  // threads not yet out of work()
   std::vector<std::thread> threads_;
 };
 

@@ -11,6 +11,7 @@
 #include "framework/dialog.h"
 #include "framework/web_engine.h"
 #include "base/log.h"
+#include "base/process_end.h"
 #include "base/app_paths.h"
 #include "lib/command_table.h"
 #include "lib/lifecycle.h"
@@ -83,7 +84,9 @@ int run(int argc, char** argv) {
   const int code = (*app)->run(on_run_event);
   // Still on the loop's thread with the application alive: a copied capture outlives the process.
   clipboard::hand_over_on_exit();
-  return code;
+  app->reset();
+  // The threads of the platform's layers (the notifications' among them) are not waited for.
+  end_process(code);
 }
 
 }  // namespace plavo_lib

@@ -9,6 +9,7 @@
 
 #include "base/nul_path.h"
 #include "base/file_io.h"
+#include "base/whole_writes.h"
 
 namespace plavo_lib::output {
 namespace {
@@ -45,6 +46,7 @@ std::expected<std::filesystem::path, std::error_code> write_unique_file(
 
   const std::string name = shot_file_name(when, extension);
   std::filesystem::path path = folder / name;
+  const WholeWrite whole;
   int fd = -1;
   for (unsigned n = 2;; ++n) {
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <set>
 
 #include "framework/state.h"
@@ -35,6 +36,32 @@ TEST(WorkerPool, TasksRunAtTheSameTimeOffTheCallingThread) {
   }
   EXPECT_EQ(threads.size(), 3u);
   EXPECT_FALSE(threads.contains(std::this_thread::get_id()));
+}
+
+// At the end a task that blocks gets until the deadline, and those that had not started never run.
+TEST(WorkerPool, FinishWaitsUntilItsDeadlineAndDropsTasksNotStarted) {
+  std::promise<void> release;
+  auto gate = release.get_future().share();
+  std::promise<void> started;
+  std::atomic<bool> later_ran{false};
+  auto pool = std::make_unique<WorkerPool>(1);
+  pool->submit([&] {
+    started.set_value();
+    gate.wait();
+  });
+  pool->submit([&] { later_ran = true; });
+  started.get_future().wait();
+
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_FALSE(pool->finish(before + std::chrono::milliseconds(100)));
+  EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(100));
+  // The blocked task ends later; its thread then leaves without taking the dropped one.
+  release.set_value();
+  EXPECT_TRUE(pool->finish());
+  EXPECT_FALSE(later_ran);
+  pool->submit([&] { later_ran = true; });
+  pool.reset();
+  EXPECT_FALSE(later_ran);
 }
 
 TEST(StateRegistry, EachTypeOnceLookedUpByType) {
