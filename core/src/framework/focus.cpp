@@ -6,11 +6,14 @@
 
 #include <memory>
 
+#include "base/log.h"
 #include "framework/app_internal.h"
 #include "framework/native.h"
 
 namespace plavo_lib::framework {
 namespace {
+
+spdlog::logger& logger() { return log::target("plavo_lib::framework"); }
 
 // How often a grab's end or a focus change during it is looked for.
 constexpr guint kGrabWatchMs = 100;
@@ -62,10 +65,24 @@ gboolean watch_grab(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// The keyboard's events go to this client alone from now on, to the window of ours that has the
+// focus and else to this one; the grab ends when the window goes. Taken again by another window
+// of ours as it gains the focus.
+void hold_keyboard(Window& window) {
+  GdkWindow* gdk = gtk_widget_get_window(window.native().window);
+  if (gdk == nullptr) return;
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(gdk));
+  const GdkGrabStatus status =
+      gdk_seat_grab(seat, gdk, GDK_SEAT_CAPABILITY_KEYBOARD, TRUE, nullptr, nullptr, nullptr, nullptr);
+  if (status != GDK_GRAB_SUCCESS)
+    logger().warn("Tastatur für Fenster {} nicht gehalten (Status {})", window.label(), static_cast<int>(status));
+}
+
 gboolean on_focus(GtkWidget* widget, GdkEventFocus* focus, gpointer data) {
   auto& window = *static_cast<Window*>(data);
   auto& native = window.native();
   stop_focus_watch(native);
+  if (focus->in != 0 && native.holds_keyboard) hold_keyboard(window);
   if (focus->in == 0 && holds_input_focus(widget)) {
     native.grab_watch = g_timeout_add_full(G_PRIORITY_DEFAULT, kGrabWatchMs, watch_grab,
                                            new std::weak_ptr<Window>(window.weak_from_this()),

@@ -89,6 +89,7 @@ struct Window::Native {
   bool shaped = false;
   bool tooltip_held = false;  // pressed, and the pointer has not moved since (tooltips.cpp)
   guint grab_watch = 0;         // looks for a keyboard grab's end while the focus seems gone
+  bool holds_keyboard = false;  // grabs the keyboard when it gains the focus (focus.cpp)
 };
 
 // A window is about to draw a frame; the drawing layer's upload memory stays (main thread only).

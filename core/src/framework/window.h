@@ -68,6 +68,9 @@ struct WindowConfig {
   bool maximizable = true;
   bool shadow = true;  // X11 without a compositor draws no shadows either way
   bool visible = true;
+  // While it has the focus the window holds the keyboard: keys reach it alone, also when another
+  // program's window takes the focus meanwhile. The hold ends with the window.
+  bool holds_keyboard = false;
   // Built to draw a backdrop under its page (a standby window gets its backdrop when taken over).
   bool paints_backdrop = false;
   std::optional<Backdrop> backdrop;

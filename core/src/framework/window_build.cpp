@@ -228,6 +228,7 @@ WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig
   native->window = widget;
   native->view = new_page_view(app);
   native->page = config.url;
+  native->holds_keyboard = config.holds_keyboard;
   build_content(*native, config.paints_backdrop);
   if (config.backdrop) set_backdrop(*native, *config.backdrop);
 
@@ -284,6 +285,7 @@ void take_over_window(Window& window, const WindowConfig& config) {
   auto* win = GTK_WINDOW(native.window);
   const std::string before = window.label();
   window.relabel(config.label);
+  native.holds_keyboard = config.holds_keyboard;
   AppInternal::move_listeners(window.app(), before, config.label);
   gtk_window_set_title(win, config.title.c_str());
   // Kept unrealized until now (unless it paints a backdrop), the window is laid out at this

@@ -73,6 +73,8 @@ framework::WindowConfig window_config(std::string_view label, const Rect& rect) 
     c.shadow = false;
     c.visible = false;
     c.paints_backdrop = true;
+    // Escape must reach the selection, and no key another program's window meanwhile.
+    c.holds_keyboard = true;
   } else if (labels::is_pin(label)) {
     c = popup(c.label, "Pin");
     c.size = {rect.width, rect.height};

@@ -574,4 +574,44 @@ TEST_F(RunningProgram, EveryAreaSelectionShowsItsOverlaysAndEscapeEndsIt) {
   select_and_cancel(2, "after the web process died");
 }
 
+// A window of another program that maps during a selection and takes the focus gets no key: the
+// overlays hold the keyboard, so a key typed meanwhile goes nowhere else, and Escape still ends
+// the selection once that window has closed again.
+TEST_F(RunningProgram, AWindowMappedDuringASelectionTakesNoKeyAndEscapeStillEndsIt) {
+  plavo_test::XTestInput input;
+  ASSERT_TRUE(input.usable()) << "no X display or no XTEST";
+  write_settings(known_user());
+  Plavo plavo(config, state, output);
+  ASSERT_TRUE(wait_for([&] { return !tray_icon_window().empty(); }, 20s)) << slurp(output);
+  xdotool("mousemove 500 500 key ctrl+shift+2");
+  ASSERT_TRUE(wait_for([&] { return overlays_shown() == 2; }, 20s)) << slurp(output);
+
+  struct Other {
+    Display* display = XOpenDisplay(nullptr);
+    ~Other() { XCloseDisplay(display); }
+  } other;
+  ASSERT_NE(other.display, nullptr);
+  const ::Window window = XCreateSimpleWindow(other.display, DefaultRootWindow(other.display), 200, 200, 300, 200, 0,
+                                              0, 0xffffff);
+  XSelectInput(other.display, window, KeyPressMask | FocusChangeMask | StructureNotifyMask);
+  XMapWindow(other.display, window);
+  XFlush(other.display);
+  // The window manager hands the new window the focus.
+  XEvent event;
+  const auto event_of = [&](int type) {
+    XSync(other.display, False);
+    return XCheckTypedWindowEvent(other.display, window, type, &event) == True;
+  };
+  ASSERT_TRUE(wait_for([&] { return event_of(FocusIn); }, 10s)) << "the new window never had the focus";
+
+  input.press(XK_a);
+  input.sync();
+  XDestroyWindow(other.display, window);
+  XSync(other.display, False);
+  input.press(XK_Escape);
+  EXPECT_TRUE(wait_for([&] { return overlays_shown() == 0; }, 10s)) << "Escape did not end the selection";
+  // The key went before Escape: whatever reached the window has arrived by now.
+  EXPECT_FALSE(event_of(KeyPress)) << "the other window got the key";
+}
+
 }  // namespace
