@@ -46,7 +46,7 @@ export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
 
   const { mode, windows, display } = info;
   const view = { width: display.frame.width, height: display.frame.height };
-  const drag = drag_rect(dragStart, pointer);
+  const drag = drag_rect(dragStart, pointer, view);
   const hovered = window_at(mode, windows, pointer);
   const highlight = drag ?? hovered?.frame ?? null;
 
@@ -61,7 +61,7 @@ export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
 
   const release = (event: PointerEvent<HTMLDivElement>) => {
     const at = position(event);
-    const chosen = release_selection(drag_rect(dragStart, at), window_at(mode, windows, at));
+    const chosen = release_selection(drag_rect(dragStart, at, view), window_at(mode, windows, at));
     setPointer(at);
     setDragStart(null);
     if (chosen) onFinish(chosen);
@@ -74,7 +74,7 @@ export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
   const shown = in_view(view, pointer) ? pointer : null;
   const guides = shown && guides_shown(mode, shown, drag) ? shown : null;
 
-  const sizeLabel = drag && size_label(drag);
+  const sizeLabel = drag && size_label(drag, view, display.scale);
   const windowLabel = !drag && hovered ? window_label(hovered) : null;
   const label = sizeLabel ?? windowLabel;
   const loupeShown = shown && mode !== "window" ? shown : null;
