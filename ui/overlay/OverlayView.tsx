@@ -143,7 +143,7 @@ export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
           {label && (
             <div
               className="selection-size"
-              style={{ left: label.at.x, top: label.at.y, translate: sizeLabel ? size_label_shift(label.at, view) : undefined }}
+              style={{ left: label.at.x, top: label.at.y, translate: sizeLabel ? shift_into_view(label.at, view) : undefined }}
             >
               {label.text}
             </div>
@@ -156,14 +156,20 @@ export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
 }
 
 // The size label moved left as far as it would run past the view's right edge: painted where it
-// lies, then again where it fits; on the page, by its own width.
-function size_label_pixels(painter: LabelPainter, label: { text: string; at: Point }, view: Size, scale: number): PixelImage | null {
+// lies, then again where it fits.
+function size_label_pixels(
+  painter: LabelPainter,
+  label: { text: string; at: Point },
+  view: Size,
+  scale: number,
+): PixelImage | null {
   const image = painter.paint(label, scale);
   const at = image && kept_in_view(label.at, image.width, view);
   return at && at.x !== label.at.x ? painter.paint({ ...label, at }, scale) : image;
 }
 
-function size_label_shift(at: Point, view: Size): string {
+// The same on the page, by the label element's own width.
+function shift_into_view(at: Point, view: Size): string {
   return `min(0px, calc(${view.width - at.x}px - 100%))`;
 }
 

@@ -24,9 +24,9 @@ export interface Size {
   height: number;
 }
 
-// The pointer stops on the screen's last pixel, never past it, and the page hears whole units: a
-// point in the view's last unit column or row stands for the view's far edge, so that a drag from
-// corner to corner takes the whole display, at any scale.
+// The pointer stops on the screen's last pixel, never past it, and the web engine reports it in
+// whole units, also at scale 2: a point in the view's last unit column or row stands for the
+// view's far edge, so that a drag from corner to corner takes the whole display.
 function reach(value: number, edge: number): number {
   return value >= edge - 1 && value < edge ? edge : value;
 }

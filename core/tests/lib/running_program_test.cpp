@@ -606,6 +606,10 @@ TEST_F(RunningProgram, ADraggedAreaSavesWhatItsLabelReadsUpToTheDisplaysLastPixe
   };
   const auto saves = root / "saves";
   write_settings(saving_into(saves, {.show = false, .copy = false, .save = true}));
+  // The notifications of the saves stay on the session's desktop, over later tests' overlays.
+  struct Notifications {
+    ~Notifications() { run_command("timeout 5 dunstctl close-all"); }
+  } closed_at_the_end;
   for (const Round& round : rounds) {
     setenv("GDK_SCALE", round.scale, 1);
     Plavo plavo(config, state, output);
