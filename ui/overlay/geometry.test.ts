@@ -100,6 +100,7 @@ describe("labels", () => {
     ["onto the left display", { x: -420, y: 300, width: 1000, height: 500 }, RIGHT, 1, "580 \u00d7 500", { x: 0, y: 274 }],
     // Pixels 51 and 350 wide rounded on their own, then cut at the image's last pixel.
     ["cut at the last pixel", { x: 50.5, y: 40.25, width: 399.5, height: 280.5 }, { width: 400, height: 300 }, 1, "349 \u00d7 260", { x: 50.5, y: 14.25 }],
+    ["onto the right display at scale 2", { x: 750, y: 150, width: 500, height: 250 }, { width: 960, height: 540 }, 2, "210 \u00d7 250", { x: 750, y: 124 }],
     // Pixels 1401 and 520 wide cut to 519, 259.5 logical; 101 pixels high.
     ["at scale 2", { x: 700.25, y: 100, width: 400, height: 50.3 }, { width: 960, height: 540 }, 2, "260 \u00d7 51", { x: 700.25, y: 74 }],
   ])("size label %s", (_, drag, view, scale, text, at) => {

@@ -581,7 +581,7 @@ namespace {
 // Areas dragged on the overlays and saved, at scale 1 and 2: from corner to corner a display's
 // every pixel, though the pointer stops on its last one; onto the next display, or past the
 // bottom of a lower one, what the size label reads (in logical units, so the pixels at scale 2
-// are twice its figures), which the overlay page's tests check for the same drags.
+// are twice its figures), which the overlay's geometry tests check for the same drags.
 TEST_F(RunningProgram, ADraggedAreaSavesWhatItsLabelReadsUpToTheDisplaysLastPixel) {
   struct Drag {
     const char* what;
