@@ -12,6 +12,7 @@ import {
   window_at,
   window_label,
   type Point,
+  type Size,
 } from "./geometry";
 
 function entry(id: number, x: number, y: number, width: number, height: number, app = "App", title = ""): WindowEntry {
@@ -22,14 +23,19 @@ function entry(id: number, x: number, y: number, width: number, height: number, 
 const WINDOWS = [entry(1, 100, 100, 200, 100), entry(2, 150, 50, 300, 300), entry(3, -40, 0, 80, 60)];
 
 describe("drag rectangle", () => {
+  const view = { width: 400, height: 300 };
   test.each<[string, Point | null, Point | null, Rect | null]>([
     ["down and right", { x: 10, y: 20 }, { x: 30.5, y: 25 }, { x: 10, y: 20, width: 20.5, height: 5 }],
     ["up and left", { x: 30, y: 40 }, { x: 12.25, y: 1 }, { x: 12.25, y: 1, width: 17.75, height: 39 }],
     ["beyond the window's edge", { x: 5, y: 5 }, { x: -3, y: 9 }, { x: -3, y: 5, width: 8, height: 4 }],
+    ["onto the next display, as measured", { x: 300, y: 10 }, { x: 460, y: 20 }, { x: 300, y: 10, width: 160, height: 10 }],
+    ["corner to corner", { x: 0, y: 0 }, { x: 399, y: 299 }, { x: 0, y: 0, width: 400, height: 300 }],
+    ["from the far corner back", { x: 399.5, y: 299.5 }, { x: 0, y: 0 }, { x: 0, y: 0, width: 400, height: 300 }],
+    ["into the last column only", { x: 100, y: 50 }, { x: 399, y: 298.5 }, { x: 100, y: 50, width: 300, height: 248.5 }],
     ["no start", null, { x: 1, y: 1 }, null],
     ["no pointer", { x: 1, y: 1 }, null, null],
   ])("%s", (_, start, pointer, expected) => {
-    expect(drag_rect(start, pointer)).toEqual(expected);
+    expect(drag_rect(start, pointer, view)).toEqual(expected);
   });
 });
 
@@ -83,11 +89,22 @@ test.each<[Rect | null, string]>([
 });
 
 describe("labels", () => {
-  test.each<[Rect, string, Point]>([
-    [{ x: 10, y: 100, width: 99.5, height: 80.49 }, "100 \u00d7 80", { x: 10, y: 74 }],
-    [{ x: 10, y: 12, width: 2, height: 2 }, "2 \u00d7 2", { x: 10, y: 0 }],
-  ])("size label of %j", (drag, text, at) => {
-    expect(size_label(drag)).toEqual({ text, at });
+  // What the capture of the drag holds, on the left display (1920 x 1080) or the right one.
+  const LEFT = { width: 1920, height: 1080 };
+  const RIGHT = { width: 1280, height: 1024 };
+  test.each<[string, Rect, Size, number, string, Point]>([
+    ["rounded", { x: 10, y: 100, width: 99.5, height: 80.49 }, LEFT, 1, "100 \u00d7 80", { x: 10, y: 74 }],
+    ["near the top", { x: 10, y: 12, width: 2, height: 2 }, LEFT, 1, "2 \u00d7 2", { x: 10, y: 0 }],
+    ["onto the right display", { x: 1500, y: 300, width: 1000, height: 500 }, LEFT, 1, "420 \u00d7 500", { x: 1500, y: 274 }],
+    ["below both displays", { x: 1800, y: 900, width: 150, height: 180 }, LEFT, 1, "120 \u00d7 180", { x: 1800, y: 874 }],
+    ["onto the left display", { x: -420, y: 300, width: 1000, height: 500 }, RIGHT, 1, "580 \u00d7 500", { x: 0, y: 274 }],
+    // Pixels 51 and 350 wide rounded on their own, then cut at the image's last pixel.
+    ["cut at the last pixel", { x: 50.5, y: 40.25, width: 399.5, height: 280.5 }, { width: 400, height: 300 }, 1, "349 \u00d7 260", { x: 50.5, y: 14.25 }],
+    ["onto the right display at scale 2", { x: 750, y: 150, width: 500, height: 250 }, { width: 960, height: 540 }, 2, "210 \u00d7 250", { x: 750, y: 124 }],
+    // Pixels 1401 and 520 wide cut to 519, 259.5 logical; 101 pixels high.
+    ["at scale 2", { x: 700.25, y: 100, width: 400, height: 50.3 }, { width: 960, height: 540 }, 2, "260 \u00d7 51", { x: 700.25, y: 74 }],
+  ])("size label %s", (_, drag, view, scale, text, at) => {
+    expect(size_label(drag, view, scale)).toEqual({ text, at });
   });
 
   test.each<[WindowEntry, string, Point]>([

@@ -24,14 +24,18 @@ export interface Size {
   height: number;
 }
 
-export function drag_rect(start: Point | null, pointer: Point | null): Rect | null {
+// The pointer stops on the screen's last pixel, never past it, and the web engine reports it in
+// whole units, also at scale 2: a point in the view's last unit column or row stands for the
+// view's far edge, so that a drag from corner to corner takes the whole display.
+function reach(value: number, edge: number): number {
+  return value >= edge - 1 && value < edge ? edge : value;
+}
+
+export function drag_rect(start: Point | null, pointer: Point | null, view: Size): Rect | null {
   if (!start || !pointer) return null;
-  return {
-    x: Math.min(start.x, pointer.x),
-    y: Math.min(start.y, pointer.y),
-    width: Math.abs(pointer.x - start.x),
-    height: Math.abs(pointer.y - start.y),
-  };
+  const [x0, x1] = [reach(start.x, view.width), reach(pointer.x, view.width)];
+  const [y0, y1] = [reach(start.y, view.height), reach(pointer.y, view.height)];
+  return { x: Math.min(x0, x1), y: Math.min(y0, y1), width: Math.abs(x1 - x0), height: Math.abs(y1 - y0) };
 }
 
 // Front-most first, so the first frame that holds the point wins.
@@ -70,11 +74,37 @@ export function shade_path(view: Size, highlight: Rect | null): string {
   return `${whole}M${x} ${y}h${width}v${height}h${-width}Z`;
 }
 
-export function size_label(drag: Rect): { text: string; at: Point } {
-  return {
-    text: `${Math.round(drag.width)} \u00d7 ${Math.round(drag.height)}`,
-    at: { x: drag.x, y: Math.max(0, drag.y - SIZE_LABEL_RISE) },
+// The part of the drag that the capture takes: what lies inside the view, whose frozen image has
+// no pixels of the next display.
+function inside(drag: Rect, view: Size): Rect {
+  const x = Math.max(drag.x, 0), y = Math.max(drag.y, 0);
+  const right = Math.min(drag.x + drag.width, view.width), bottom = Math.min(drag.y + drag.height, view.height);
+  return { x, y, width: Math.max(right - x, 0), height: Math.max(bottom - y, 0) };
+}
+
+// The logical size of the pixels the capture cuts from the frozen image: each value rounded to
+// whole pixels on its own, the width and height then cut at the image's last pixel.
+function captured_size(area: Rect, view: Size, scale: number): Size {
+  const cut = (at: number, length: number, image: number) => {
+    const start = Math.min(Math.round(at * scale), Math.round(image * scale));
+    return Math.min(Math.round(length * scale), Math.round(image * scale) - start) / scale;
   };
+  return { width: cut(area.x, area.width, view.width), height: cut(area.y, area.height, view.height) };
+}
+
+// The size of what the drag captures, over the part of it inside the view.
+export function size_label(drag: Rect, view: Size, scale: number): { text: string; at: Point } {
+  const area = inside(drag, view);
+  const { width, height } = captured_size(area, view, scale);
+  return {
+    text: `${Math.round(width)} \u00d7 ${Math.round(height)}`,
+    at: { x: area.x, y: Math.max(0, area.y - SIZE_LABEL_RISE) },
+  };
+}
+
+// A label box `width` wide placed at `at`, moved left as far as it would run past the view's right edge.
+export function kept_in_view(at: Point, width: number, view: Size): Point {
+  return { x: Math.max(0, Math.min(at.x, view.width - width)), y: at.y };
 }
 
 export function window_label(entry: WindowEntry): { text: string; at: Point } {

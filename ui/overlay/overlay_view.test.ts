@@ -101,7 +101,8 @@ test("the window is shown only after the frozen image decoded, and a drag sends 
   await page.mouse.move(50.5, 40.25);
   await page.mouse.down();
   await page.mouse.move(450, 320.75, { steps: 4 });
-  await expect.poll(() => page.locator(".selection-size").textContent()).toBe("400 \u00d7 281");
+  // What the capture takes: the part inside the view, cut at its last pixel.
+  await expect.poll(() => page.locator(".selection-size").textContent()).toBe("349 \u00d7 260");
   expect(await page.locator(".guide").count()).toBe(0);
   const [outside, inside, farInside] = await shown_pixels(page, [
     [20, 280],
@@ -215,12 +216,40 @@ test("a pointer gone to the next display leaves no guides or magnifier behind; a
   await page.mouse.move(380, 200, { steps: 2 });
   await expect.poll(traces).toBe(1);
   await page.mouse.move(460, 220, { steps: 2 });
-  await expect.poll(() => page.locator(".selection-size").textContent()).toBe("160 \u00d7 70");
+  await expect.poll(() => page.locator(".selection-size").textContent()).toBe("100 \u00d7 70");
   expect(await traces()).toBe(0);
   await page.mouse.up();
   await until_called(overlay, "overlay_finish");
   expect(overlay.selections()).toEqual([{ kind: "area", rect: { x: 300, y: 150, width: 160, height: 70 } }]);
   await page.close();
+});
+
+test("the size label reads what the capture takes and shows in the view; a drag from corner to corner takes the whole view", async () => {
+  const label = (page: Page) =>
+    page.evaluate(() => {
+      const l = document.querySelector<HTMLElement>(".selection-size");
+      const box = l?.getBoundingClientRect();
+      return box && { text: l!.textContent, left: box.left, top: box.top, right: box.right };
+    });
+  const cases: [name: string, scale: number, from: [number, number], to: [number, number], shown: object, sent: object][] = [
+    ["leftwards onto the other display", 1, [350, 100], [-50, 200], { text: "350 \u00d7 100", left: 0, top: 74 }, { x: -50, y: 100, width: 400, height: 100 }],
+    ["onto the next display from near the edge", 1, [390, 100], [460, 150], { text: "10 \u00d7 50", right: 400, top: 74 }, { x: 390, y: 100, width: 70, height: 50 }],
+    ["corner to corner", 1, [0, 0], [399, 299], { text: "400 \u00d7 300", left: 0, top: 0 }, { x: 0, y: 0, width: 400, height: 300 }],
+    ["back from the far corner at scale 2", 2, [399.5, 299.5], [0, 0], { text: "400 \u00d7 300", left: 0, top: 0 }, { x: 0, y: 0, width: 400, height: 300 }],
+  ];
+  for (const [name, scale, from, to, shown, sent] of cases) {
+    const overlay = await open_overlay(overlay_info("area", scale));
+    const { page } = overlay;
+    await until_called(overlay, "overlay_ready");
+    await page.mouse.move(...from);
+    await page.mouse.down();
+    await page.mouse.move(...to, { steps: 3 });
+    await expect.poll(() => label(page), { message: name }).toMatchObject(shown);
+    await page.mouse.up();
+    await until_called(overlay, "overlay_finish");
+    expect(overlay.selections(), name).toEqual([{ kind: "area", rect: sent }]);
+    await page.close();
+  }
 });
 
 test("Escape before the image loaded, or a press of another button, cancels once", async () => {
@@ -384,6 +413,17 @@ test("where the window draws the backdrop, the page posts its marks, labels and 
   const middle = [...Array(40).keys()].map((x) => pixel(size, 8 + x, 10));
   expect(middle.some(([r, g, b]) => r > 200 && g > 200 && b > 200)).toBe(true);
   expect(await drawn(area.page)).toEqual([0, 2]);
+  // Run on to the display on the left, the label stays at the view's edge.
+  await area.page.mouse.move(-50, 90, { steps: 2 });
+  await expect.poll(area.last).toMatchObject({ highlight: { x: -50, y: 40, width: 80, height: 50 }, labelImage: { x: 0, y: 14 } });
+  // From near its right edge, the label is moved left into the view.
+  await area.page.mouse.up();
+  await area.page.mouse.move(390, 100);
+  await area.page.mouse.down();
+  await area.page.mouse.move(460, 150, { steps: 2 });
+  await expect.poll(area.last).toMatchObject({ highlight: { x: 390, y: 100, width: 70, height: 50 } });
+  const { labelImage: moved } = (await area.last()) as Posted;
+  expect([moved.x + moved.width, moved.y]).toEqual([400, 74]);
   // The look went once, for the one scale.
   expect((await area.all()).filter((m) => (m as Posted).magnifierLook)).toHaveLength(1);
   await area.page.close();

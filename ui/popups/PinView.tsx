@@ -56,11 +56,15 @@ export function PinView() {
   const open_id = useRef(0);
   const grown_now = useRef(grown);
   grown_now.current = grown;
+  // What Escape does to the open menu; none while no menu is open.
+  const close_menu = useRef<(() => void) | null>(null);
 
-  // Active from the start, so an empty pin still closes.
+  // Active from the start, so an empty pin still closes; an open menu is closed first.
   useEffect(() => {
     const key = (event: KeyboardEvent) => {
-      if (event.key === "Escape") close();
+      if (event.key !== "Escape") return;
+      if (close_menu.current) close_menu.current();
+      else close();
     };
     window.addEventListener("keydown", key);
     return () => window.removeEventListener("keydown", key);
@@ -155,6 +159,7 @@ export function PinView() {
     const from = grown_now.current;
     if (from && !from.until) go_back(from, { width: from.frame.image.width, height: from.frame.image.height });
   };
+  close_menu.current = menu ? hide_menu : null;
 
   // Placed inside the window when it holds the menu; otherwise the window grows around the image,
   // which stays where it is on the screen.

@@ -253,10 +253,24 @@ test("the menu's items tell hover from the active zoom; the surface has no title
   await page.close();
 });
 
-test("a double click, Escape or the menu's close ends the pin; Escape also while it stays empty", async () => {
+test("a double click, Escape or the menu's close ends the pin; Escape also while it stays empty, and closes an open menu first", async () => {
   const cases: [name: string, info: ShotInfo | null, png: Uint8Array, close: (pin: PopupWindow) => Promise<void>][] = [
     ["double click", SHOT, PNG, (pin) => pin.page.mouse.dblclick(100, 100)],
     ["Escape", SHOT, PNG, (pin) => pin.page.keyboard.press("Escape")],
+    [
+      "Escape with the menu open, then again",
+      SHOT,
+      PNG,
+      async (pin) => {
+        await pin.page.mouse.click(10, 10, { button: "right" });
+        await pin.page.locator(".context-menu").waitFor();
+        await pin.page.keyboard.press("Escape");
+        await expect.poll(() => pin.page.locator(".context-menu").count()).toBe(0);
+        await settle(pin);
+        expect(pin.fake.core.calls("close_window")).toHaveLength(0);
+        await pin.page.keyboard.press("Escape");
+      },
+    ],
     [
       "Schließen",
       SHOT,

@@ -615,3 +615,67 @@ TEST_F(RunningProgram, AWindowMappedDuringASelectionTakesNoKeyAndEscapeStillEnds
 }
 
 }  // namespace
+
+namespace {
+
+// Areas dragged on the overlays and saved, at scale 1 and 2: from corner to corner a display's
+// every pixel, though the pointer stops on its last one; onto the next display, or past the
+// bottom of a lower one, what the size label reads (in logical units, so the pixels at scale 2
+// are twice its figures), which the overlay's geometry tests check for the same drags.
+TEST_F(RunningProgram, ADraggedAreaSavesWhatItsLabelReadsUpToTheDisplaysLastPixel) {
+  struct Drag {
+    const char* what;
+    int from_x, from_y, to_x, to_y;  // screen pixels
+    int label_width, label_height;   // the size label's figures
+  };
+  struct Round {
+    const char* scale;
+    std::vector<Drag> drags;
+  };
+  const Round rounds[] = {
+      {"1",
+       {{"the left display from corner to corner", 0, 0, 1919, 1079, 1920, 1080},
+        {"the right display back from its far corner", 3199, 1023, 1920, 0, 1280, 1024},
+        {"onto the right display", 1500, 300, 2500, 800, 420, 500},
+        {"past the bottom of both", 1800, 900, 1950, 1100, 120, 180},
+        {"leftwards onto the left display", 2500, 300, 1500, 800, 580, 500}}},
+      {"2",
+       {{"the left display from corner to corner", 0, 0, 1919, 1079, 960, 540},
+        {"the right display back from its far corner", 3199, 1023, 1920, 0, 640, 512},
+        {"onto the right display", 1500, 300, 2500, 800, 210, 250}}},
+  };
+  const auto saves = root / "saves";
+  write_settings(saving_into(saves, {.show = false, .copy = false, .save = true}));
+  // The notifications of the saves stay on the session's desktop, over later tests' overlays.
+  struct Notifications {
+    ~Notifications() { run_command("timeout 5 dunstctl close-all"); }
+  } closed_at_the_end;
+  for (const Round& round : rounds) {
+    setenv("GDK_SCALE", round.scale, 1);
+    Plavo plavo(config, state, output);
+    unsetenv("GDK_SCALE");
+    ASSERT_TRUE(wait_for([] { return !tray_icon_window().empty(); }, 30s)) << slurp(output);
+    for (const Drag& d : round.drags) {
+      SCOPED_TRACE(std::string(d.what) + " at scale " + round.scale);
+      const std::string from = std::to_string(d.from_x) + " " + std::to_string(d.from_y);
+      xdotool("mousemove " + from + " key ctrl+shift+2");
+      ASSERT_TRUE(wait_for([] { return overlays_shown() == 2; }, 30s)) << slurp(output);
+      xdotool("mousemove " + from + " mousedown 1 mousemove " + std::to_string((d.from_x + d.to_x) / 2) + " " +
+              std::to_string((d.from_y + d.to_y) / 2) + " mousemove " + std::to_string(d.to_x) + " " +
+              std::to_string(d.to_y) + " mouseup 1");
+      std::filesystem::path saved;
+      ASSERT_TRUE(wait_for([&] {
+        for (const auto& file : std::filesystem::directory_iterator(saves))
+          if (whole_png(file.path())) saved = file.path();
+        return !saved.empty();
+      }, 30s)) << slurp(output);
+      const int scale = std::stoi(round.scale);
+      EXPECT_EQ(run_command("identify -format '%w %h' '" + saved.string() + "'"),
+                std::to_string(d.label_width * scale) + " " + std::to_string(d.label_height * scale));
+      std::filesystem::remove(saved);
+      EXPECT_TRUE(wait_for([] { return overlays_shown() == 0; }, 10s));
+    }
+  }
+}
+
+}  // namespace

@@ -265,6 +265,22 @@ TEST_F(PinPage, ZoomsChosenFromAGrownWindowSizeThePinFromItsImage) {
   }
 }
 
+// Escape on a pin grown for its open menu closes the menu, and the pin is back at its size; the
+// next Escape closes the pin.
+TEST_F(PinPage, EscapeClosesTheOpenMenuFirstAndThenThePin) {
+  const std::string label = open_pin(add_shot(120, 60));
+  const auto opened = geometry(label);
+  ASSERT_TRUE(opened);
+  const auto [g, shown] = open_menu(label, 30, 20);
+  ASSERT_TRUE(g && shown.is_object()) << shown.dump();
+  xdotool("key Escape");
+  EXPECT_EQ(ask_until(label, "document.querySelector('.context-menu') === null", true), true);
+  expect_image_fills(label, {opened->x, opened->y, 120, 60});
+  ASSERT_NE(app.get_window(label), nullptr) << "Escape closed the pin instead of its menu";
+  xdotool("key Escape");
+  EXPECT_TRUE(plavo_test::pump_until([&] { return app.get_window(label) == nullptr; }, 5s));
+}
+
 // A right click that comes with the pointer onto the pin: WebKit names the surface's tooltip only
 // after the press has opened the menu and the surface has lost its title.
 TEST_F(PinPage, NoTooltipCoversTheOpenMenuAndItIsBackOnceTheMenuCloses) {
