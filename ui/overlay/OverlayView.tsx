@@ -1,7 +1,7 @@
 // The frozen display with its shade, guides, labels and magnifier, and the pointer rules that
 // turn a drag or a click into a selection.
 import { useLayoutEffect, useRef, useState, type PointerEvent } from "react";
-import { backdrop_drawn_by_window, set_backdrop_marks, set_magnifier_look, type PixelImage } from "../framework";
+import { backdrop_drawn_by_window, set_backdrop_marks, set_magnifier_look } from "../framework";
 import type { OverlayInfo, Selection } from "../shell";
 import { backdrop_marks, magnifier_mark } from "./backdrop_marks";
 import {
@@ -9,7 +9,6 @@ import {
   drag_rect,
   guides_shown,
   in_view,
-  kept_in_view,
   loupe_label,
   loupe_position,
   release_selection,
@@ -18,7 +17,6 @@ import {
   window_at,
   window_label,
   type Point,
-  type Size,
 } from "./geometry";
 import { loupe_label_painter, size_label_painter, type LabelPainter } from "./label_pixels";
 import { Loupe } from "./Loupe";
@@ -107,9 +105,7 @@ export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
       loupeShown &&
       loupe.paint({ text: loupe_label(loupeShown), at: loupe_position(loupeShown, view) }, display.scale);
     const magnifier = loupeShown && magnifier_mark(loupeShown, view, display.scale, coordinates);
-    const labelImage = sizeLabel
-      ? size_label_pixels(labels, sizeLabel, view, display.scale)
-      : label && labels.paint(label, display.scale);
+    const labelImage = label && labels.paint(label, display.scale);
     set_backdrop_marks(backdrop_marks(mode, highlight, guides, labelImage, magnifier));
   }, [drawnByWindow, marksKey]);
 
@@ -141,10 +137,7 @@ export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
             </>
           )}
           {label && (
-            <div
-              className="selection-size"
-              style={{ left: label.at.x, top: label.at.y, translate: sizeLabel ? shift_into_view(label.at, view) : undefined }}
-            >
+            <div className="selection-size" style={{ left: label.at.x, top: label.at.y }}>
               {label.text}
             </div>
           )}
@@ -153,24 +146,6 @@ export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
       )}
     </div>
   );
-}
-
-// The size label moved left as far as it would run past the view's right edge: painted where it
-// lies, then again where it fits.
-function size_label_pixels(
-  painter: LabelPainter,
-  label: { text: string; at: Point },
-  view: Size,
-  scale: number,
-): PixelImage | null {
-  const image = painter.paint(label, scale);
-  const at = image && kept_in_view(label.at, image.width, view);
-  return at && at.x !== label.at.x ? painter.paint({ ...label, at }, scale) : image;
-}
-
-// The same on the page, by the label element's own width.
-function shift_into_view(at: Point, view: Size): string {
-  return `min(0px, calc(${view.width - at.x}px - 100%))`;
 }
 
 // The decoded image element itself is shown: another element with its address would load and

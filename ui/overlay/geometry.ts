@@ -102,11 +102,6 @@ export function size_label(drag: Rect, view: Size, scale: number): { text: strin
   };
 }
 
-// A label box `width` wide placed at `at`, moved left as far as it would run past the view's right edge.
-export function kept_in_view(at: Point, width: number, view: Size): Point {
-  return { x: Math.max(0, Math.min(at.x, view.width - width)), y: at.y };
-}
-
 export function window_label(entry: WindowEntry): { text: string; at: Point } {
   return {
     text: entry.title === "" ? entry.app : `${entry.app} \u2013 ${entry.title}`,
