@@ -2,13 +2,13 @@
 
 #include <X11/Xlib.h>
 
-#include "support/wait.h"
-
 #include <array>
 #include <cctype>
 #include <cstdio>
 #include <regex>
 #include <sstream>
+
+#include "support/wait.h"
 
 namespace plavo_test {
 
