@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { expect, test } from "vitest";
+import { expect, test, vi } from "vitest";
 import { install_fake_core_fetch } from "../tests/fake_core_fetch";
 import { install_drag_regions } from "./drag_region";
 
@@ -14,12 +14,13 @@ test("a primary press on a drag region moves the window, a double press toggles 
   const press = (target: Element, init: MouseEventInit) =>
     target.dispatchEvent(new MouseEvent("mousedown", { bubbles: true, cancelable: true, ...init }));
 
-  press(header, { button: 0, detail: 1 });
-  press(header, { button: 0, detail: 2 });
+  // The presses that move nothing first: their calls would come before those of the two after them.
   press(header, { button: 2, detail: 1 }); // secondary button
   press(header.querySelector("button")!, { button: 0, detail: 1 }); // a control inside the region
   press(document.querySelector("main")!, { button: 0, detail: 1 });
-  await new Promise((r) => setTimeout(r, 20));
+  press(header, { button: 0, detail: 1 });
+  press(header, { button: 0, detail: 2 });
+  await vi.waitFor(() => expect(core.requests.length).toBeGreaterThanOrEqual(2));
   expect(core.requests.map((r) => r.command)).toEqual([
     "plugin:window|start_dragging",
     "plugin:window|internal_toggle_maximize",

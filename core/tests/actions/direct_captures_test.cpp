@@ -16,7 +16,9 @@
 #include "capture/fake_capture_source.h"
 #include "capture/image_ops.h"
 #include "session_fixture.h"
+#include "support/file_chooser.h"
 #include "support/foreign_png.h"
+#include "support/x11_props.h"
 #include "windows/windows.h"
 
 namespace {
@@ -47,11 +49,13 @@ class DirectCapture : public plavo_test::ActionSession {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-  // Keys typed into the file dialog as a user would, while the main loop runs it.
+  // Keys typed into the file dialog as a user would, once it is the active window, while the main
+  // loop runs it.
   void type_into_dialog(const std::string& keys) {
     beside_loop([&] {
-      auto id = output_text("xdotool search --onlyvisible --name '^Bild öffnen$' | head -n1 | tr -d '\\n'");
-      return output_text("xdotool windowactivate --sync " + id + " sleep 0.3 " + keys + " >/dev/null 2>&1");
+      const auto id = output_text("timeout 5 xdotool search --onlyvisible --name '^Bild öffnen$' | head -n1");
+      if (id.empty() || !plavo_test::activate_window(std::stoull(id), false)) return std::string("not active");
+      return output_text("timeout 10 xdotool " + keys + " >/dev/null 2>&1");
     });
   }
   std::vector<std::string> error_records() {
@@ -245,10 +249,22 @@ TEST_F(DirectCapture, OpenFileDialogCancelledDoesNothingAndAChosenFileOpens) {
   EXPECT_TRUE(error_records().empty());
 
   dispatch_action(app, Action::OpenFile);
-  ASSERT_TRUE(wait_for([] { return plavo_test::window_shown("Bild öffnen"); }));
+  GtkWindow* chooser = nullptr;
+  ASSERT_TRUE(wait_for([&] { return (chooser = plavo_test::shown_file_chooser("Bild öffnen")); }));
   type_into_dialog("key ctrl+l");
+  ASSERT_TRUE(wait_for([&] { return plavo_test::focused_entry_text(chooser).has_value(); })) << "no location entry";
   type_into_dialog("type --delay 20 '" + path.string() + "'");
-  type_into_dialog("key Return");
+  ASSERT_TRUE(wait_for([&] { return plavo_test::focused_entry_text(chooser) == path.string(); }))
+      << plavo_test::focused_entry_text(chooser).value_or("no location entry");
+  // A Return right after the typing is lost (GTK looks at a typed location a moment later, and
+  // nothing shows when it has); it goes again until the dialog closes.
+  bool chosen = false;
+  for (int i = 0; i < 5 && !chosen; ++i) {
+    type_into_dialog("key Return");
+    chosen = plavo_test::pump_until([] { return !plavo_test::shown_file_chooser("Bild öffnen"); },
+                                    std::chrono::seconds(3));
+  }
+  ASSERT_TRUE(chosen);
   ASSERT_TRUE(wait_current(1));
   EXPECT_EQ(shots->shot_image(1)->first->pixels, image->pixels);
   EXPECT_TRUE(wait_for([] { return plavo_test::window_shown("Plavo"); }));
@@ -263,8 +279,11 @@ TEST_F(DirectCapture, ActiveWindowOfAnotherProgramIsDelivered) {
   char* argv[] = {const_cast<char*>("xmessage"), const_cast<char*>("-geometry"), const_cast<char*>("320x180+200+150"),
                   const_cast<char*>("Fremdes Fenster"), nullptr};
   ASSERT_EQ(posix_spawnp(&pid, "xmessage", nullptr, nullptr, argv, environ), 0);
-  ASSERT_TRUE(wait_for([] { return !output_text("xdotool search --onlyvisible --class Xmessage").empty(); }));
-  plavo_test::pump_for(std::chrono::milliseconds(300));
+  std::string window;
+  ASSERT_TRUE(wait_for([&] {
+    return !(window = output_text("timeout 5 xdotool search --onlyvisible --class Xmessage | head -n1")).empty();
+  }));
+  ASSERT_TRUE(plavo_test::activate_window(std::stoull(window), true));
 
   dispatch_action(app, Action::CaptureActiveWindow);
   bool delivered = wait_current(1);

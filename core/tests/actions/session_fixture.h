@@ -50,7 +50,7 @@ inline void clear_notifications() {
 
 // Visible top-level windows whose title is exactly `title`, as xdotool finds them.
 inline bool window_shown(const std::string& title) {
-  return !output_text("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null").empty();
+  return !output_text("timeout 5 xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null").empty();
 }
 
 inline plavo_lib::capture::Image solid_image(std::uint32_t width, std::uint32_t height, std::uint8_t r, std::uint8_t g,

@@ -175,12 +175,13 @@ TEST_F(Clipboard, BytesThatAreNoImageLeaveTheClipboardAndWarnOnce) {
 }
 
 TEST_F(Clipboard, WritesFromTheMainThreadToo) {
-  std::promise<void> done;
-  plavo_lib::framework::post_to_main([&] {
+  // Shared, so that a late run after a failed wait finds it still there.
+  auto done = std::make_shared<std::promise<void>>();
+  plavo_lib::framework::post_to_main([done] {
     cb::copy_text_to_clipboard("vom Hauptfaden");
-    done.set_value();
+    done->set_value();
   });
-  done.get_future().wait();
+  ASSERT_EQ(done->get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
   EXPECT_EQ(text_of(clipboard_as("UTF8_STRING")), "vom Hauptfaden");
 }
 

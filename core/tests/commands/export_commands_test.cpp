@@ -40,13 +40,13 @@ TEST_F(ExportCommands, CopyPutsThePngOnTheClipboard) {
   const auto png = png_of(30, 20);
   auto copied = raw("export_image", png, params(2, copy));
   EXPECT_EQ(copied->json(), json(nullptr));
-  auto got = image_of(output_while_pumping("xclip -selection clipboard -o -t image/png"));
+  auto got = image_of(output_while_pumping("timeout 20 xclip -selection clipboard -o -t image/png"));
   ASSERT_TRUE(got);
   EXPECT_EQ(got->pixels, image_of(png)->pixels);
 
   const auto id = shots->insert_shot(image_of(png_of(9, 7, 3)), 1, png_of(9, 7, 3)).id;
   EXPECT_EQ(call("export_shot", {{"id", id}, {"target", copy}})->json(), json(nullptr));
-  got = image_of(output_while_pumping("xclip -selection clipboard -o -t image/png"));
+  got = image_of(output_while_pumping("timeout 20 xclip -selection clipboard -o -t image/png"));
   ASSERT_TRUE(got);
   EXPECT_EQ(got->pixels, image_of(png_of(9, 7, 3))->pixels);
 }

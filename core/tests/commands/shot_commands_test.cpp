@@ -62,7 +62,7 @@ TEST_F(ShotCommands, PinShotReadsTheShotFromThePinWindowsLabel) {
 }
 
 TEST_F(ShotCommands, PinImageStoresThePostedBytesAndCentresItsPinOnThePointer) {
-  output_text("xdotool mousemove --sync 1000 500");
+  output_text("timeout 10 xdotool mousemove --sync 1000 500");
 
   const auto png = png_of(400, 300);
   auto sent = raw("pin_image", png, "%7B%22scale%22%3A2%7D");

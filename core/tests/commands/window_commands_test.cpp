@@ -53,7 +53,7 @@ TEST_F(WindowCommands, CloseWindowHidesEditorAndSettingsAndDestroysTheOthers) {
 TEST_F(WindowCommands, CopyTextPutsTheTextOnTheClipboard) {
   const std::string text = "Grüße\nzweite Zeile";
   EXPECT_EQ(call("copy_text", {{"text", text}})->json(), json(nullptr));
-  auto got = output_while_pumping("xclip -selection clipboard -o -t UTF8_STRING");
+  auto got = output_while_pumping("timeout 20 xclip -selection clipboard -o -t UTF8_STRING");
   EXPECT_EQ(std::string(got.begin(), got.end()), text);
 }
 

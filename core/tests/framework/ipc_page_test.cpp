@@ -1,8 +1,12 @@
 // Real pages in WebKitGTK on the virtual display call the core through ipc://localhost.
 
 #include <gtest/gtest.h>
+// After GoogleTest: X11's macros (None, Bool) would rename its words.
+#include <gdk/gdkx.h>
 
 #include "framework/errors.h"
+#include "support/file_chooser.h"
+#include "support/temp_folder.h"
 #include "support/test_app.h"
 #include "support/x11_props.h"
 
@@ -12,6 +16,7 @@ namespace {
 
 using nlohmann::json;
 using plavo_test::PageHarness;
+
 
 class IpcPage : public ::testing::Test {
  protected:
@@ -203,28 +208,30 @@ namespace {
 
 // The desktop's file dialog answers the page: the chosen path, or null when cancelled.
 TEST_F(IpcPage, SaveDialogAnswersTheChosenPathOrNull) {
-  std::filesystem::create_directories("/tmp/plavo-dialog-test");
+  TempFolder folder("plavo-dialog");
   harness.open("editor");
   struct Case {
     const char* key;
     json answer;
   };
-  const Case cases[] = {{"Return", "/tmp/plavo-dialog-test/Bild 1.png"}, {"Escape", nullptr}};
+  const Case cases[] = {{"Return", (folder.path() / "Bild 1.png").string()}, {"Escape", nullptr}};
   for (const auto& c : cases) {
     harness.clear_report("editor", "saveDialog");
-    harness.app().get_window("editor")->eval("window.runCase('saveDialog')");
-    std::uint64_t dialog = 0;
-    ASSERT_TRUE(plavo_test::pump_until([&] { return (dialog = plavo_test::find_window("Speichern unter")) != 0; },
-                                       std::chrono::seconds(10)))
-        << harness.report("editor", "saveDialog").dump();
-    plavo_test::pump_for(std::chrono::milliseconds(500));
-    plavo_test::run_command("xdotool windowactivate --sync " + std::to_string(dialog) + " key " + c.key);
-    ASSERT_TRUE(plavo_test::pump_until([&] { return !harness.report("editor", "saveDialog").is_null(); },
-                                       std::chrono::seconds(10)))
-        << c.key;
+    harness.app().get_window("editor")->eval("window.runCase('saveDialog', " + json(folder.path().string()).dump() +
+                                             ")");
+    // A choice made before the dialog lists its folder names a file in the folder it showed before.
+    GtkWindow* dialog = nullptr;
+    ASSERT_TRUE(plavo_test::pump_until([&] {
+      dialog = plavo_test::shown_file_chooser("Speichern unter");
+      return dialog && plavo_test::shown_folder(dialog) == folder.path();
+    })) << c.key << " " << harness.report("editor", "saveDialog").dump();
+    ASSERT_TRUE(plavo_test::activate_window(GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(dialog))), true)) << c.key;
+    // The key goes to GTK's focus once GTK knows the window is active.
+    ASSERT_TRUE(plavo_test::pump_until([&] { return gtk_window_is_active(dialog); })) << c.key;
+    plavo_test::run_command(std::string("timeout 10 xdotool key ") + c.key);
+    ASSERT_TRUE(plavo_test::pump_until([&] { return !harness.report("editor", "saveDialog").is_null(); })) << c.key;
     EXPECT_EQ(harness.report("editor", "saveDialog"), (json{{"status", 200}, {"data", c.answer}})) << c.key;
   }
-  std::filesystem::remove_all("/tmp/plavo-dialog-test");
 }
 
 }  // namespace

@@ -161,7 +161,6 @@ TEST_F(WebViewPage, NoBrowserMenuAndNoKeyOrScriptReloadsThePage) {
   ASSERT_TRUE(pump_until([&] { return plavo_test::x_geometry(window->x11_id()).value_or(plavo_test::XGeometry{}).viewable; }));
   pump_for(300ms);
   auto geometry = *plavo_test::x_geometry(window->x11_id());
-  const std::string id = std::to_string(window->x11_id());
   const int before = popups();
   run_command("xdotool mousemove " + std::to_string(geometry.x + 100) + " " + std::to_string(geometry.y + 100) +
               " click 3");
@@ -171,7 +170,8 @@ TEST_F(WebViewPage, NoBrowserMenuAndNoKeyOrScriptReloadsThePage) {
 
   for (auto keys : {"F5", "ctrl+r", "ctrl+shift+r", "ctrl+F5", "alt+Left", "alt+Right", "BackSpace", "XF86Reload",
                     "XF86Back"}) {
-    run_command("xdotool windowfocus --sync " + id + " key " + keys);
+    ASSERT_TRUE(plavo_test::activate_window(window->x11_id(), true)) << keys;
+    run_command(std::string("timeout 10 xdotool key ") + keys);
     pump_for(150ms);
   }
   harness.run_case("editor", "reload");

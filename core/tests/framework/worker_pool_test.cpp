@@ -8,6 +8,7 @@
 
 #include "framework/state.h"
 #include "framework/worker_pool.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -31,8 +32,10 @@ TEST(WorkerPool, TasksRunAtTheSameTimeOffTheCallingThread) {
         gate.wait();  // a blocked task does not hold up the others
       });
     }
-    while (waiting < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const bool together = plavo_test::wait_for([&] { return waiting == 3; }, std::chrono::seconds(30),
+                                               std::chrono::milliseconds(1));
     release.set_value();
+    EXPECT_TRUE(together) << waiting << " of 3 tasks ran at once";
   }
   EXPECT_EQ(threads.size(), 3u);
   EXPECT_FALSE(threads.contains(std::this_thread::get_id()));

@@ -96,7 +96,7 @@ class X11Hotkeys : public testing::Test {
     if (expected.empty())
       pump_for(300ms);
     else
-      pump_until([&] { return ran.size() >= expected.size(); }, 3s);
+      pump_until([&] { return ran.size() >= expected.size(); }, 20s);
     pump_for(50ms);
     EXPECT_EQ(ran, expected) << keys;
   }
@@ -143,7 +143,7 @@ TEST_F(X11Hotkeys, DefaultShortcutsRunTheirActionOncePerPress) {
   // Held down past the key repeat delay, released later: one action, on the press.
   ran.clear();
   xdotool("keydown ctrl+shift+2");
-  ASSERT_TRUE(pump_until([&] { return !ran.empty(); }, 3s));
+  ASSERT_TRUE(pump_until([&] { return !ran.empty(); }, 20s));
   pump_for(1200ms);
   EXPECT_EQ(ran, std::vector<Action>{Action::CaptureArea});
   xdotool("keyup ctrl+shift+2");
@@ -155,7 +155,7 @@ TEST_F(X11Hotkeys, HandlerHearsPressAndRelease) {
   std::vector<hotkeys::KeyEvent> heard;
   ASSERT_TRUE(backend->register_shortcut("Super+F5", [&](hotkeys::KeyEvent e) { heard.push_back(e); }));
   xdotool("key super+F5");
-  pump_until([&] { return heard.size() >= 2; }, 3s);
+  pump_until([&] { return heard.size() >= 2; }, 20s);
   EXPECT_EQ(heard, (std::vector{hotkeys::KeyEvent::Pressed, hotkeys::KeyEvent::Released}));
 }
 

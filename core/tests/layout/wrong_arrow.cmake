@@ -32,8 +32,13 @@ foreach(arg ${args})
 endforeach()
 
 string(MAKE_C_IDENTIFIER "${SOURCE}_${INCLUDE}" name)
-set(work ${BUILD_DIR}/wrong_arrow/${name})
-file(MAKE_DIRECTORY ${work})
+# A folder of this run's own: another run of the same test may be writing its copies beside it.
+file(MAKE_DIRECTORY ${BUILD_DIR}/wrong_arrow)
+execute_process(COMMAND mktemp -d ${BUILD_DIR}/wrong_arrow/${name}.XXXXXX OUTPUT_VARIABLE work
+                OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE made)
+if(NOT made EQUAL 0)
+  message(FATAL_ERROR "no folder for the copies of ${SOURCE} in ${BUILD_DIR}/wrong_arrow")
+endif()
 file(READ ${file} text)
 file(WRITE ${work}/as_is.cpp "${text}")
 file(WRITE ${work}/with_include.cpp "#include \"${INCLUDE}\"\n${text}")
@@ -41,10 +46,12 @@ file(WRITE ${work}/with_include.cpp "#include \"${INCLUDE}\"\n${text}")
 execute_process(COMMAND ${flags} -fsyntax-only ${work}/as_is.cpp WORKING_DIRECTORY ${directory}
                 RESULT_VARIABLE as_is ERROR_VARIABLE as_is_errors)
 if(NOT as_is EQUAL 0)
+  file(REMOVE_RECURSE ${work})
   message(FATAL_ERROR "the copy of ${SOURCE} does not compile as it is:\n${as_is_errors}")
 endif()
 execute_process(COMMAND ${flags} -fsyntax-only ${work}/with_include.cpp WORKING_DIRECTORY ${directory}
                 RESULT_VARIABLE with_include ERROR_VARIABLE errors)
+file(REMOVE_RECURSE ${work})
 string(REPLACE "." "\\." pattern "${INCLUDE}")
 if(with_include EQUAL 0)
   message(FATAL_ERROR "${SOURCE} may include ${INCLUDE}: its target links that module")

@@ -6,7 +6,17 @@ build=$1
 root=$(mktemp -d /tmp/plavo-install.XXXXXX)
 pid=
 cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  if [ -n "$pid" ] && kill "$pid" 2>/dev/null; then
+    # It ends within moments of SIGTERM; one still running after 30 s is killed.
+    running() {
+      local state
+      state=$(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null | cut -c1)
+      [ -n "$state" ] && [ "$state" != Z ]
+    }
+    for _ in $(seq 1 300); do running || break; sleep 0.1; done
+    running && kill -9 "$pid"
+    wait "$pid" 2>/dev/null
+  fi
   rm -rf "$root"
 }
 trap cleanup EXIT

@@ -176,11 +176,18 @@ class OverlayLook : public plavo_test::ProgramFolders {
     auto want = plavo_lib::capture::decode_image(bytes);
     ASSERT_TRUE(want) << name;
     const std::string found = differences(seen, **want);
-    EXPECT_EQ(found, "") << name;
-    if (!found.empty())
-      if (auto png = plavo_lib::capture::encoders::encode_png(seen))
-        std::ofstream(std::filesystem::temp_directory_path() / ("overlay_look_" + name + ".png"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
+    EXPECT_EQ(found, "") << name << ": seen in " << kept_picture(name, seen);
+  }
+
+  // The picture seen, in a folder of its own that outlives the test; its path.
+  static std::string kept_picture(const std::string& name, const RgbaImage& seen) {
+    auto png = plavo_lib::capture::encoders::encode_png(seen);
+    std::string folder = (std::filesystem::temp_directory_path() / "plavo-overlay-look-XXXXXX").string();
+    if (!png || mkdtemp(folder.data()) == nullptr) return "no file";
+    const auto file = std::filesystem::path(folder) / (name + ".png");
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
+    return file.string();
   }
 
   // Another program's window over `a` for a moment, as a menu or a notice would be; the overlay

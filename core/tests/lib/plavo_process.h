@@ -78,11 +78,16 @@ class Plavo {
     return wait_for([&] { return state() == 'T'; }, std::chrono::seconds(10), std::chrono::milliseconds(1));
   }
   void resume() const { send(SIGCONT); }
+  // Ends the program with SIGTERM; one still running 30 s later is a fault, and is killed.
   int stop() {
     if (pid_ <= 0) return -1;
-    kill(pid_, SIGTERM);
+    const pid_t pid = pid_;
+    kill(pid, SIGTERM);
+    if (auto ended = wait_end(std::chrono::seconds(30))) return *ended;
+    ADD_FAILURE() << "the program still ran 30 s after SIGTERM";
+    kill(pid, SIGKILL);
     int status = 0;
-    waitpid(pid_, &status, 0);
+    waitpid(pid, &status, 0);
     pid_ = -1;
     return status;
   }

@@ -287,14 +287,14 @@ TEST_F(RunningProgram, SaveAsDialogStartsInTheSaveFolderWithTheSuggestedName) {
     // The page hears the keys once it has drawn the image; until then a press may go unheard.
     std::istringstream ids(run_command("timeout 5 xdotool search --onlyvisible --name '^Plavo$' 2>/dev/null"));
     for (std::uint64_t id = 0; ids >> id;)
-      if (auto g = plavo_test::x_geometry(id); g && g->width >= 560)
-        run_command("timeout 10 xdotool windowactivate --sync " + std::to_string(id) + " sleep 0.5 key ctrl+shift+s");
+      if (auto g = plavo_test::x_geometry(id); g && g->width >= 560 && plavo_test::activate_window(id, false))
+        run_command("timeout 10 xdotool key ctrl+shift+s");
     wait_for([&] { return (dialog = plavo_test::find_window("Speichern unter")) != 0; }, 10s);
   }
   ASSERT_NE(dialog, 0u) << "no dialog titled Speichern unter\n" << slurp(output);
   const auto saved = saves / "Plavo.png";
   for (int i = 0; i < 4 && !std::filesystem::exists(saved); ++i) {
-    run_command("timeout 10 xdotool windowactivate --sync " + std::to_string(dialog) + " sleep 0.5 key Return");
+    if (plavo_test::activate_window(dialog, false)) run_command("timeout 10 xdotool key Return");
     wait_for([&] { return std::filesystem::exists(saved); }, 5s);
   }
   ASSERT_TRUE(std::filesystem::exists(saved)) << run_command("ls -la '" + saves.string() + "'");

@@ -38,9 +38,10 @@ TEST_F(Startup, FirstStartSavesGreetsAndOutlivesItsLastWindow) {
     std::this_thread::sleep_for(500ms);
     EXPECT_TRUE(plavo.alive()) << "the exit request of the last window is refused\n" << slurp(output);
   }
-  // The second start greets no more.
+  // The second start greets no more: the text engine is ready once the start has run its course.
   Plavo again(config, state, output);
-  std::this_thread::sleep_for(3s);
+  const auto started = [&] { return slurp(output).find("[info] Texterkennung bereit für ") != std::string::npos; };
+  EXPECT_TRUE(wait_for(started, 30s)) << slurp(output);
   EXPECT_TRUE(again.alive());
   EXPECT_EQ(welcome(), 0u);
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "framework/dialog.h"
@@ -55,11 +56,11 @@ TEST(RunEvents, LastWindowClosingKeepsTheLoopAndAnExitCodeEndsIt) {
   auto app = lifecycle_app();
   ASSERT_TRUE(plavo_lib::windows::show_welcome(*app));
   auto id = app->get_window("welcome")->x11_id();
-  int requests = 0;
+  std::atomic<int> requests = 0;
   std::thread closer([&] {
-    std::this_thread::sleep_for(500ms);
     plavo_test::request_close(id);
-    std::this_thread::sleep_for(1000ms);
+    // The exit code once the loop has refused the exit that the closed window asked for.
+    plavo_test::wait_for([&] { return requests == 1; }, 30s);
     app->exit(3);
   });
   int code = app->run([&](App& a, plavo_lib::framework::RunEvent& event) {
@@ -68,7 +69,7 @@ TEST(RunEvents, LastWindowClosingKeepsTheLoopAndAnExitCodeEndsIt) {
   });
   closer.join();
   EXPECT_EQ(code, 3);
-  EXPECT_EQ(requests, 2) << "one refused without code, one with code 3";
+  EXPECT_EQ(requests.load(), 2) << "one refused without code, one with code 3";
   EXPECT_FALSE(app->get_window("welcome"));
 }
 

@@ -12,6 +12,7 @@
 #include "ocr/recognize.h"
 #include "ocr/text_engine.h"
 #include "recorded_steps.h"
+#include "support/temp_folder.h"
 
 namespace plavo_lib::ocr {
 namespace {
@@ -147,9 +148,8 @@ TEST(RecognizeAndCopy, AnImageWithoutTextOrCodesIsAnnouncedAndCopiesNothing) {
 
 TEST(RecognizeAndCopy, WithoutInstalledLanguagesNothingIsCopiedEvenForAQrCode) {
   Locale locale("de_DE.UTF-8");
-  const std::filesystem::path empty = std::filesystem::temp_directory_path() / "plavo-ocr-no-languages";
-  std::filesystem::create_directories(empty);
-  test::ScopedEnv data("TESSDATA_PREFIX", empty.string());
+  const TempFolder empty("plavo-ocr-no-languages");
+  test::ScopedEnv data("TESSDATA_PREFIX", empty.path().string());
   capture::RgbaImage image = render_text("", 260, 260);
   draw_qr(image, "https://plavo.example/", 10, 10, 240);
 

@@ -24,10 +24,22 @@ class EditorPage : public ProgramPages {
     shots->make_current(info.id);
     EXPECT_TRUE(plavo_lib::windows::show_editor(app, false).has_value());
     EXPECT_EQ(ask_until("editor", "document.querySelector('canvas.canvas')?.width", 200), 200);
-    plavo_test::pump_for(500ms);
-    const auto window = geometry("editor");
-    const auto box = ask("editor", "(() => { const r = document.querySelector('canvas.canvas').getBoundingClientRect();"
-                                   " return [r.left, r.top, r.width, r.height]; })()");
+    // Until the window manager has placed the window and the page has laid the canvas out: the
+    // same place in two reads in a row.
+    std::optional<plavo_test::XGeometry> window;
+    json box;
+    const auto same_place = [&] {
+      const auto now = geometry("editor");
+      const auto now_box = ask("editor", "(() => { const r = document.querySelector('canvas.canvas')"
+                                         ".getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()");
+      const bool same = now && window && now->viewable && now->x == window->x && now->y == window->y &&
+                        now->width == window->width && now->height == window->height && now_box == box;
+      window = now;
+      box = now_box;
+      if (!same) plavo_test::pump_for(100ms);
+      return same;
+    };
+    EXPECT_TRUE(plavo_test::pump_until(same_place, 20s));
     EXPECT_TRUE(window && box.is_array()) << box.dump();
     if (!window || !box.is_array()) return {};
     // Whole pixels inside the canvas, so that (x, y) from here falls on image pixel (x, y).
@@ -37,11 +49,10 @@ class EditorPage : public ProgramPages {
   }
   static constexpr const char* kReadout =
       "document.querySelector(\".info-item[aria-label^='Farbe']\")?.getAttribute('aria-label')";
-  json readout() { return ask("editor", kReadout); }
   // Makes window `label` the active one, as a click on its frame would, and presses `keys` there.
   void press_in(const std::string& label, const std::string& keys) {
-    const auto id = std::to_string(app.get_window(label)->x11_id());
-    xdotool("windowactivate --sync " + id + " sleep 0.3 key " + keys);
+    ASSERT_TRUE(plavo_test::activate_window(app.get_window(label)->x11_id(), true)) << label;
+    xdotool("key " + keys);
   }
 };
 
@@ -51,8 +62,7 @@ TEST_F(EditorPage, ColourReadOutStaysAfterADragAndGoesWhenThePointerLeaves) {
   ASSERT_EQ(canvas.width, 200);
   xdotool("mousemove " + at(canvas, 20, 30) + " sleep 0.3 mousedown 1 sleep 0.2 mousemove " + at(canvas, 40, 40) +
           " sleep 0.2 mousemove " + at(canvas, 60, 50) + " sleep 0.3 mouseup 1 sleep 0.3");
-  plavo_test::pump_for(500ms);
-  EXPECT_EQ(readout(), json("Farbe #3C3264"));
+  EXPECT_EQ(ask_until("editor", kReadout, "Farbe #3C3264"), json("Farbe #3C3264"));
   xdotool("mousemove " + at(canvas, 60, -10) + " sleep 0.3");
   EXPECT_EQ(ask_until("editor", kReadout, "Farbe —"), json("Farbe —"));
 }
@@ -73,7 +83,7 @@ TEST_F(EditorPage, PagesLoadedAgainAfterTheirWebProcessEndedHearTheKeyboard) {
   ASSERT_TRUE(plavo_lib::windows::show_settings_window(app).has_value());
   ASSERT_EQ(open_editor().width, 200);
   press_in("editor", "ctrl+s");
-  ASSERT_TRUE(plavo_test::pump_until([&] { return saved() == 1; }, 10s)) << "Ctrl+S saved nothing before";
+  ASSERT_TRUE(plavo_test::pump_until([&] { return saved() == 1; }, 20s)) << "Ctrl+S saved nothing before";
 
   const std::string fresh = "window.__plavo_old_page === undefined";
   for (const auto* label : {"editor", "settings"}) ASSERT_EQ(ask(label, "window.__plavo_old_page = true"), true);
@@ -82,13 +92,12 @@ TEST_F(EditorPage, PagesLoadedAgainAfterTheirWebProcessEndedHearTheKeyboard) {
   kill(processes.front(), SIGKILL);
   for (const auto* label : {"editor", "settings"}) ASSERT_EQ(ask_until(label, fresh, true), true) << label;
   ASSERT_EQ(ask_until("editor", "document.querySelector('canvas.canvas')?.width", 200), 200);
-  plavo_test::pump_for(500ms);
 
   // Another window active and then the editor again, as a user comes back to it.
   press_in("settings", "shift");
   EXPECT_EQ(ask_until("settings", "document.hasFocus()", true), true) << "the settings page has no focus";
   press_in("editor", "ctrl+s");
-  EXPECT_TRUE(plavo_test::pump_until([&] { return saved() == 2; }, 10s)) << "Ctrl+S saved nothing after the reload";
+  EXPECT_TRUE(plavo_test::pump_until([&] { return saved() == 2; }, 20s)) << "Ctrl+S saved nothing after the reload";
   EXPECT_EQ(ask("editor", "document.hasFocus()"), true);
 }
 

@@ -3,9 +3,12 @@
 #include <X11/Xlib.h>
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <regex>
 #include <sstream>
+
+#include "support/wait.h"
 
 namespace plavo_test {
 
@@ -84,6 +87,21 @@ bool request_close(std::uint64_t id) {
 std::uint64_t find_window(const std::string& name) {
   auto out = run_command("timeout 5 xdotool search --name '^" + name + "$' 2>/dev/null");
   return out.empty() ? 0 : std::stoull(out);
+}
+
+std::uint64_t active_window() {
+  const auto out = run_command("timeout 5 xdotool getactivewindow 2>/dev/null");
+  return out.empty() || !std::isdigit(static_cast<unsigned char>(out[0])) ? 0 : std::stoull(out);
+}
+
+bool activate_window(std::uint64_t id, bool pump, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  const auto active = [id] { return active_window() == id; };
+  while (std::chrono::steady_clock::now() < end) {
+    run_command("timeout 5 xdotool windowactivate " + std::to_string(id) + " >/dev/null 2>&1");
+    if (pump ? pump_until(active, std::chrono::seconds(1)) : wait_for(active, std::chrono::seconds(1))) return true;
+  }
+  return active();
 }
 
 }  // namespace plavo_test

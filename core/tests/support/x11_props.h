@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +25,14 @@ std::vector<unsigned long> motif_hints(std::uint64_t id);
 bool request_close(std::uint64_t id);
 // The first window whose name is exactly `name` (xdotool search), 0 when none.
 std::uint64_t find_window(const std::string& name);
+
+// The window manager's active window, 0 when none.
+std::uint64_t active_window();
+// Asks the window manager to activate window `id`, again each second (a request made while the
+// window is still being mapped goes unheeded), until it is the active window or `limit` has
+// passed; gives whether it is. With `pump` the default main loop runs meanwhile, which windows of
+// this process need to take the focus.
+bool activate_window(std::uint64_t id, bool pump, std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 // The full xprop text of a window.
 std::string xprop(std::uint64_t id);

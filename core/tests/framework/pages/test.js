@@ -19,6 +19,10 @@ async function call(command, body, headers = {}) {
 
 const report = (name, result) => call("report", { name, result });
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+// Until `done()` holds or `limit` milliseconds have passed.
+async function until(done, limit = 20000) {
+  for (const end = performance.now() + limit; !done() && performance.now() < end; ) await sleep(20);
+}
 
 const cases = {
   async raw() {
@@ -103,7 +107,9 @@ const cases = {
       img.onerror = () => done("Fehler");
       img.src = "data:image/gif;base64,R0lGODlhAQABAAAAACH5BAEKAAEALAAAAAABAAEAAAICTAEAOw==";
     });
-    await sleep(100);
+    // The browser reports a violation a while after it refused.
+    const reported = (directive) => violations.some((v) => v.startsWith(directive));
+    await until(() => reported("script-src") && reported("connect-src http://127.0.0.1:9"));
     return { inlineRan: !!window.inlineRan, fetchBlocked, otherSchemeBlocked, dataImage: image, violations };
   },
   async listen() {
@@ -118,10 +124,10 @@ const cases = {
   async emitTo() {
     return call("plugin:event|emit_to", { target: "pin-2", event: "ping", payload: "nur pin-2" });
   },
-  async saveDialog() {
+  async saveDialog(folder) {
     return call("plugin:dialog|save", {
       title: "Speichern unter",
-      defaultPath: "/tmp/plavo-dialog-test/Bild 1.png",
+      defaultPath: folder + "/Bild 1.png",
       filters: [{ name: "PNG-Bild", extensions: ["png"] }],
     });
   },
@@ -143,9 +149,9 @@ const cases = {
   },
 };
 
-window.runCase = async (name) => {
+window.runCase = async (name, ...args) => {
   try {
-    await report(name, await cases[name]());
+    await report(name, await cases[name](...args));
   } catch (error) {
     await report(name, { exception: String(error) });
   }
