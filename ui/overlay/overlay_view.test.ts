@@ -371,7 +371,6 @@ test("where the window draws the backdrop, the page posts its marks, labels and 
   const [{ face, disc }] = look;
   expect([pixel(disc, 60, 60)[3], pixel(disc, 0, 0)[3], pixel(face, 86, 25)]).toEqual([255, 0, [255, 255, 255, 255]]);
   expect(area.atReady.at(-1)).toEqual({
-    label: "overlay-1",
     highlight: null,
     outline: AREA,
     guides: null,

@@ -57,7 +57,7 @@ auto Window::on_main(F&& work) -> decltype(work()) {
 
 WindowResult<> Window::show() {
   return on_main([&]() -> WindowResult<> {
-    if (!gtk_widget_get_visible(native_->window)) show_backdrop_as_background(*native_);
+    if (!gtk_widget_get_visible(native_->window)) native_layer_showing(*native_);
     gtk_widget_show(native_->window);
     return {};
   });

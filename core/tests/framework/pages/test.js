@@ -141,6 +141,12 @@ const cases = {
   async where() {
     return { href: location.href, label: plavo.label, inlineRan: !!window.inlineRan };
   },
+  // Posts to the window's page channel "probe", where the window has one.
+  async post() {
+    const channel = window.webkit?.messageHandlers?.probe;
+    channel?.postMessage("von " + plavo.label);
+    return { channel: channel !== undefined };
+  },
 };
 
 window.runCase = async (name) => {

@@ -1,4 +1,4 @@
-#include "framework/backdrop_marks.h"
+#include "overlay/backdrop_marks.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace plavo_lib::framework {
+namespace plavo_lib::overlay {
 namespace {
 
 using nlohmann::json;
@@ -141,9 +141,6 @@ BackdropReadResult read_backdrop_message(std::string_view text) {
   if (value.is_discarded() || !value.is_object()) return {std::nullopt, "kein JSON-Objekt"};
   try {
     BackdropMessage m;
-    const auto label = value.find("label");
-    if (label == value.end() || !label->is_string()) throw Bad{"label fehlt"};
-    m.label = label->get<std::string>();
     if (!is_null(value, "magnifierLook")) {
       const json& look = object(value, "magnifierLook");
       m.look = MagnifierLook{image(object(look, "face")), image(object(look, "disc"))};
@@ -167,4 +164,4 @@ BackdropReadResult read_backdrop_message(std::string_view text) {
   }
 }
 
-}  // namespace plavo_lib::framework
+}  // namespace plavo_lib::overlay

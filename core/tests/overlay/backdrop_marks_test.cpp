@@ -1,25 +1,24 @@
-#include "framework/backdrop_marks.h"
+#include "overlay/backdrop_marks.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using namespace plavo_lib::framework;
+using namespace plavo_lib::overlay;
 
 const std::string kOutline = R"("outline":{"fill":null,"stroke":"#ffffffff","width":1,"dashes":[]})";
 // A message's marks up to where a label or a magnifier may follow, and a message's close.
 const std::string kBare =
-    R"({"label":"overlay-1","highlight":null,)" + kOutline + R"(,"guides":null,"guide":"#ffffff8c")";
+    R"({"highlight":null,)" + kOutline + R"(,"guides":null,"guide":"#ffffff8c")";
 // 1 x 1 pixels: 14 14 16 d9.
 const std::string kPixel = R"({"x":0,"y":0,"width":1,"height":1,"pixelWidth":1,"pixelHeight":1,"pixels":"FBQW2Q=="})";
 
-TEST(BackdropMarks, AMessageGivesItsWindowAndMarks) {
+TEST(BackdropMarks, AMessageGivesItsMarks) {
   const auto read = read_backdrop_message(
-      R"({"label":"overlay-2","highlight":{"x":10.5,"y":-3,"width":200,"height":0},)"
+      R"({"highlight":{"x":10.5,"y":-3,"width":200,"height":0},)"
       R"("outline":{"fill":"#3a86ff2e","stroke":"#FFFFFF","width":3,"dashes":[4,3]},)"
       R"("guides":{"x":1,"y":2},"guide":"#ffffff8c","labelImage":null,"magnifier":null})");
   ASSERT_TRUE(read.message) << read.error;
-  EXPECT_EQ(read.message->label, "overlay-2");
   EXPECT_FALSE(read.message->look);
   const BackdropMarks& m = read.message->marks;
   EXPECT_EQ(m.highlight, (MarkRect{10.5, -3, 200, 0}));
@@ -53,7 +52,7 @@ TEST(BackdropMarks, AMagnifierGivesItsBoxSourceAndCells) {
 // The look comes alone, once: the marks of the same message stay empty.
 TEST(BackdropMarks, ALookMessageGivesTheFaceAndDisc) {
   const auto read = read_backdrop_message(
-      R"({"label":"overlay-1","magnifierLook":{"face":{"x":-26,"y":-26,"width":1,"height":0.5,"pixelWidth":2,)"
+      R"({"magnifierLook":{"face":{"x":-26,"y":-26,"width":1,"height":0.5,"pixelWidth":2,)"
       R"("pixelHeight":1,"pixels":"////gBQUFtk="},"disc":)" + kPixel + "}}");
   ASSERT_TRUE(read.message) << read.error;
   ASSERT_TRUE(read.message->look);
@@ -69,7 +68,7 @@ TEST(BackdropMarks, APicturesPixelsArePremultipliedForDrawing) {
   const std::string magnifier =
       R"(,"magnifier":{"x":0,"y":0,"width":120,"height":120,"sourceX":0,"sourceY":0,"pixels":15,"size":120,)"
       R"("centre":"#ffffffe6","label":)";
-  const std::string look = R"({"label":"overlay-1","magnifierLook":{)";
+  const std::string look = R"({"magnifierLook":{)";
   struct Place {
     const char* name;
     std::string before, after;
@@ -133,15 +132,14 @@ TEST(BackdropMarks, WhatCannotBeDrawnIsAnError) {
   for (const std::string& text : {
            std::string("not json"),
            std::string("[1]"),
-           R"({"highlight":null,)" + outline + "," + tail,                                          // no label
-           R"({"label":"o","highlight":{"x":1,"y":1,"width":-1,"height":1},)" + outline + "," + tail,  // negative size
-           R"({"label":"o","highlight":{"x":1e300,"y":1,"width":1,"height":1},)" + outline + "," + tail,
-           R"({"label":"o","highlight":{"x":"1","y":1,"width":1,"height":1},)" + outline + "," + tail,
-           R"({"label":"o","highlight":null,"outline":{"fill":null,"stroke":"white","width":1,"dashes":[]},)" + tail,
-           R"({"label":"o","highlight":null,"outline":{"fill":null,"stroke":"#ffffffff","width":1000,"dashes":[]},)" + tail,
-           R"({"label":"o","highlight":null,"outline":{"fill":null,"stroke":"#ffffffff","width":1,"dashes":[0,0]},)" + tail,
-           R"({"label":"o","highlight":null,"outline":{"fill":null,"stroke":"#ffffffff","width":1,"dashes":[-4]},)" + tail,
-           R"({"label":"o","highlight":null,)" + outline + R"(,"guides":null,"guide":"#ffzzff8c"})",
+           R"({"highlight":{"x":1,"y":1,"width":-1,"height":1},)" + outline + "," + tail,  // negative size
+           R"({"highlight":{"x":1e300,"y":1,"width":1,"height":1},)" + outline + "," + tail,
+           R"({"highlight":{"x":"1","y":1,"width":1,"height":1},)" + outline + "," + tail,
+           R"({"highlight":null,"outline":{"fill":null,"stroke":"white","width":1,"dashes":[]},)" + tail,
+           R"({"highlight":null,"outline":{"fill":null,"stroke":"#ffffffff","width":1000,"dashes":[]},)" + tail,
+           R"({"highlight":null,"outline":{"fill":null,"stroke":"#ffffffff","width":1,"dashes":[0,0]},)" + tail,
+           R"({"highlight":null,"outline":{"fill":null,"stroke":"#ffffffff","width":1,"dashes":[-4]},)" + tail,
+           R"({"highlight":null,)" + outline + R"(,"guides":null,"guide":"#ffzzff8c"})",
            magnifier + R"("pixels":15,"size":100)" + centre,  // cells of unequal widths
            magnifier + R"("pixels":0,"size":120)" + centre,
            magnifier + R"("pixels":7.5,"size":120)" + centre,
@@ -150,8 +148,8 @@ TEST(BackdropMarks, WhatCannotBeDrawnIsAnError) {
            magnifier + R"("pixels":15,"size":120,"label":null}})",  // no centre
            magnifier + R"("pixels":15,"size":120,"centre":"#ffffffe6","label":[]}})",
            kBare + R"(,"magnifier":[]})",
-           R"({"label":"o","magnifierLook":{"face":)" + kPixel + "}}",  // no disc
-           std::string(R"({"label":"o","magnifierLook":"face"})"),
+           R"({"magnifierLook":{"face":)" + kPixel + "}}",  // no disc
+           std::string(R"({"magnifierLook":"face"})"),
        }) {
     const auto read = read_backdrop_message(text);
     EXPECT_FALSE(read.message) << text;
