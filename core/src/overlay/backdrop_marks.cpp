@@ -116,12 +116,19 @@ MarkImage image(const json& value) {
   return m;
 }
 
-std::optional<MarkImage> image_or_null(const json& value, const char* name) {
+// A label is drawn only where it can be: one that cannot (a window's name wider than any picture)
+// is left out and named in `dropped`, and the rest of the marks is drawn.
+std::optional<MarkImage> image_or_null(const json& value, const char* name, std::vector<std::string>& dropped) {
   if (is_null(value, name)) return std::nullopt;
-  return image(object(value, name));
+  try {
+    return image(object(value, name));
+  } catch (const Bad& bad) {
+    dropped.push_back(std::string(name) + ": " + bad.what);
+    return std::nullopt;
+  }
 }
 
-Magnifier magnifier(const json& value) {
+Magnifier magnifier(const json& value, std::vector<std::string>& dropped) {
   Magnifier m;
   m.box = {number(value, "x"), number(value, "y"), number(value, "width", 0), number(value, "height", 0)};
   m.source = {number(value, "sourceX"), number(value, "sourceY")};
@@ -130,7 +137,7 @@ Magnifier magnifier(const json& value) {
   // Whole cells, so that each pixel's cell is as wide as the next.
   if (m.size % m.pixels != 0) throw Bad{"size ist kein Vielfaches von pixels"};
   m.centre = colour(value, "centre");
-  m.label = image_or_null(value, "label");
+  m.label = image_or_null(value, "label", dropped);
   return m;
 }
 
@@ -138,13 +145,13 @@ Magnifier magnifier(const json& value) {
 
 BackdropReadResult read_backdrop_message(std::string_view text) {
   const json value = json::parse(text, nullptr, false);
-  if (value.is_discarded() || !value.is_object()) return {std::nullopt, "kein JSON-Objekt"};
+  if (value.is_discarded() || !value.is_object()) return {std::nullopt, "kein JSON-Objekt", {}};
   try {
     BackdropMessage m;
     if (!is_null(value, "magnifierLook")) {
       const json& look = object(value, "magnifierLook");
       m.look = MagnifierLook{image(object(look, "face")), image(object(look, "disc"))};
-      return {std::move(m), {}};
+      return {std::move(m), {}, {}};
     }
     if (!is_null(value, "highlight")) {
       const json& h = object(value, "highlight");
@@ -156,11 +163,12 @@ BackdropReadResult read_backdrop_message(std::string_view text) {
       m.marks.guides = MarkPoint{number(g, "x"), number(g, "y")};
     }
     m.marks.guide_colour = colour(value, "guide");
-    m.marks.label_image = image_or_null(value, "labelImage");
-    if (!is_null(value, "magnifier")) m.marks.magnifier = magnifier(object(value, "magnifier"));
-    return {std::move(m), {}};
+    std::vector<std::string> dropped;
+    m.marks.label_image = image_or_null(value, "labelImage", dropped);
+    if (!is_null(value, "magnifier")) m.marks.magnifier = magnifier(object(value, "magnifier"), dropped);
+    return {std::move(m), {}, std::move(dropped)};
   } catch (const Bad& bad) {
-    return {std::nullopt, bad.what};
+    return {std::nullopt, bad.what, {}};
   }
 }
 

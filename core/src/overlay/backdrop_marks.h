@@ -86,10 +86,12 @@ struct BackdropMessage {
 // pixels, size, centre: colour, label: image or null} or null}, or {"magnifierLook":
 // {"face": image, "disc": image}}; an image is {x, y, width, height, pixelWidth, pixelHeight,
 // "pixels": base64 RGBA, not premultiplied}, colours "#rrggbb" or "#rrggbbaa".
-// Anything else is an error text.
+// Anything else is an error text, but for a label that cannot be drawn: the marks come without
+// it, and `dropped` says which and why.
 struct BackdropReadResult {
   std::optional<BackdropMessage> message;
   std::string error;
+  std::vector<std::string> dropped;
 };
 BackdropReadResult read_backdrop_message(std::string_view text);
 

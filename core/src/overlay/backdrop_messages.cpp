@@ -8,10 +8,12 @@ namespace plavo_lib::overlay {
 
 void BackdropLayer::page_message(std::string_view, std::string_view text) {
   BackdropReadResult read = read_backdrop_message(text);
+  auto& logger = log::target("plavo_lib::overlay");
   if (!read.message) {
-    log::target("plavo_lib::overlay").warn("Zeichenangaben der Seite unlesbar: {}", read.error);
+    logger.warn("Zeichenangaben der Seite unlesbar: {}", read.error);
     return;
   }
+  for (const std::string& part : read.dropped) logger.warn("Beschriftung der Auswahl nicht gezeichnet: {}", part);
   if (read.message->look)
     set_magnifier_look(*this, std::move(*read.message->look));
   else

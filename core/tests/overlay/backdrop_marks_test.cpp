@@ -63,7 +63,8 @@ TEST(BackdropMarks, ALookMessageGivesTheFaceAndDisc) {
 
 // A picture's pixels come as the page reads them back (RGBA, not premultiplied) and are drawn by
 // cairo (premultiplied ARGB in one word): a half-covered white pixel is half white, a clear one 0.
-// So wherever the picture goes: the label, the magnifier's label, the magnifier's look.
+// So wherever the picture goes: the label, the magnifier's label, the magnifier's look. A label
+// that cannot be drawn is left out of marks that are drawn all the same; a look is refused.
 TEST(BackdropMarks, APicturesPixelsArePremultipliedForDrawing) {
   const std::string magnifier =
       R"(,"magnifier":{"x":0,"y":0,"width":120,"height":120,"sourceX":0,"sourceY":0,"pixels":15,"size":120,)"
@@ -73,18 +74,20 @@ TEST(BackdropMarks, APicturesPixelsArePremultipliedForDrawing) {
     const char* name;
     std::string before, after;
     const MarkImage* (*image)(const BackdropMessage&);
+    bool left_out_when_bad;
   };
   const Place places[] = {
       {"label", kBare + R"(,"labelImage":)", "}",
-       [](const BackdropMessage& m) { return m.marks.label_image ? &*m.marks.label_image : nullptr; }},
+       [](const BackdropMessage& m) { return m.marks.label_image ? &*m.marks.label_image : nullptr; }, true},
       {"magnifier's label", kBare + magnifier, "}}",
        [](const BackdropMessage& m) {
          return m.marks.magnifier && m.marks.magnifier->label ? &*m.marks.magnifier->label : nullptr;
-       }},
+       },
+       true},
       {"face", look + R"("face":)", R"(,"disc":)" + kPixel + "}}",
-       [](const BackdropMessage& m) { return m.look ? &m.look->face : nullptr; }},
+       [](const BackdropMessage& m) { return m.look ? &m.look->face : nullptr; }, false},
       {"disc", look + R"("face":)" + kPixel + R"(,"disc":)", "}}",
-       [](const BackdropMessage& m) { return m.look ? &m.look->disc : nullptr; }},
+       [](const BackdropMessage& m) { return m.look ? &m.look->disc : nullptr; }, false},
   };
   // 1 x 1024 and 1 x 1025 pixels, all clear: the highest a picture may be, and one more.
   const std::string highest = std::string(5460, 'A') + "AA==", higher = std::string(5464, 'A') + "AAA=";
@@ -116,11 +119,40 @@ TEST(BackdropMarks, APicturesPixelsArePremultipliedForDrawing) {
              std::string(R"("pixelWidth":1,"pixelHeight":1})"),
              R"("pixelWidth":1,"pixelHeight":1025,"pixels":")" + higher + "\"}",
          }) {
-      const auto refused = read_backdrop_message(place.before + R"({"x":0,"y":0,"width":1,"height":1,)" + bad + place.after);
-      EXPECT_FALSE(refused.message) << at << bad.substr(0, 60);
-      EXPECT_FALSE(refused.error.empty()) << at << bad.substr(0, 60);
+      const auto read_bad = read_backdrop_message(place.before + R"({"x":0,"y":0,"width":1,"height":1,)" + bad + place.after);
+      if (place.left_out_when_bad) {
+        ASSERT_TRUE(read_bad.message) << at << bad.substr(0, 60) << ": " << read_bad.error;
+        EXPECT_FALSE(place.image(*read_bad.message)) << at << bad.substr(0, 60);
+        EXPECT_EQ(read_bad.dropped.size(), 1u) << at << bad.substr(0, 60);
+      } else {
+        EXPECT_FALSE(read_bad.message) << at << bad.substr(0, 60);
+        EXPECT_FALSE(read_bad.error.empty()) << at << bad.substr(0, 60);
+      }
     }
   }
+}
+
+// A window's name wider than any picture: its window is outlined all the same. Likewise a
+// magnifier whose label is not a picture.
+TEST(BackdropMarks, ALabelThatCannotBeDrawnIsLeftOutOfMarksDrawnAllTheSame) {
+  const std::string wide = std::string((8193 * 4 + 2) / 3 * 4 - 4, 'A') + "AA==";
+  const std::string marks = R"({"highlight":{"x":10,"y":20,"width":300,"height":200},)" + kOutline +
+                            R"(,"guides":null,"guide":"#ffffff8c",)";
+  const auto read = read_backdrop_message(
+      marks + R"("labelImage":{"x":18,"y":28,"width":4096.5,"height":20,"pixelWidth":8193,"pixelHeight":1,"pixels":")" +
+      wide + R"("},"magnifier":null})");
+  ASSERT_TRUE(read.message) << read.error;
+  EXPECT_EQ(read.message->marks.highlight, (MarkRect{10, 20, 300, 200}));
+  EXPECT_FALSE(read.message->marks.label_image);
+  EXPECT_EQ(read.dropped, (std::vector<std::string>{"labelImage: pixelWidth liegt außerhalb"}));
+
+  const auto unlabelled = read_backdrop_message(
+      marks + R"("labelImage":null,"magnifier":{"x":0,"y":0,"width":120,"height":120,"sourceX":0,"sourceY":0,)"
+              R"("pixels":15,"size":120,"centre":"#ffffffe6","label":[]}})");
+  ASSERT_TRUE(unlabelled.message) << unlabelled.error;
+  ASSERT_TRUE(unlabelled.message->marks.magnifier);
+  EXPECT_FALSE(unlabelled.message->marks.magnifier->label);
+  EXPECT_EQ(unlabelled.dropped, (std::vector<std::string>{"label: label fehlt oder ist kein Objekt"}));
 }
 
 TEST(BackdropMarks, WhatCannotBeDrawnIsAnError) {
@@ -146,7 +178,6 @@ TEST(BackdropMarks, WhatCannotBeDrawnIsAnError) {
            magnifier + R"("pixels":128,"size":1024)" + centre,
            magnifier + R"("pixels":64,"size":2048)" + centre,
            magnifier + R"("pixels":15,"size":120,"label":null}})",  // no centre
-           magnifier + R"("pixels":15,"size":120,"centre":"#ffffffe6","label":[]}})",
            kBare + R"(,"magnifier":[]})",
            R"({"magnifierLook":{"face":)" + kPixel + "}}",  // no disc
            std::string(R"({"magnifierLook":"face"})"),
