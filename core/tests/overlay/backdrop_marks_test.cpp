@@ -103,7 +103,7 @@ TEST(BackdropMarks, APicturesPixelsArePremultipliedForDrawing) {
     EXPECT_EQ(*image, (MarkImage{{4, 5, 1, 0.5}, 2, 1, {0x80808080, 0xd9111113}})) << at;
 
     const auto high = read_backdrop_message(
-        place.before + R"({"x":0,"y":0,"width":1,"height":1,"pixelWidth":1,"pixelHeight":1024,"pixels":")" + highest +
+        place.before + R"({"x":0,"y":0,"width":1,"height":512,"pixelWidth":1,"pixelHeight":1024,"pixels":")" + highest +
         "\"}" + place.after);
     ASSERT_TRUE(high.message) << at << high.error;
     EXPECT_EQ(place.image(*high.message)->pixels, std::vector<std::uint32_t>(1024, 0)) << at;
@@ -153,6 +153,63 @@ TEST(BackdropMarks, ALabelThatCannotBeDrawnIsLeftOutOfMarksDrawnAllTheSame) {
   ASSERT_TRUE(unlabelled.message->marks.magnifier);
   EXPECT_FALSE(unlabelled.message->marks.magnifier->label);
   EXPECT_EQ(unlabelled.dropped, (std::vector<std::string>{"label: label fehlt oder ist kein Objekt"}));
+}
+
+// The drawer scales a picture by its box over its pixels, a magnifier by its box over its cells,
+// and strokes the dashes all along the clear area's edge: a box too small for what it holds would
+// leave cairo unable to draw the rest, and dashes too short for the edge would take seconds.
+TEST(BackdropMarks, BoxesAndDashesAreBoundedByWhatCanBeDrawn) {
+  enum class Read { drawn, label_left_out, refused };
+  const auto highlighted = [](const std::string& box, const std::string& dashes) {
+    return R"({"highlight":)" + box + R"(,"outline":{"fill":null,"stroke":"#ffffffff","width":1,"dashes":)" + dashes +
+           R"(},"guides":null,"guide":"#ffffff8c"})";
+  };
+  const auto magnified = [](const std::string& size) {
+    return kBare + R"(,"magnifier":{"x":0,"y":0,)" + size +
+           R"(,"sourceX":0,"sourceY":0,"pixels":15,"size":120,"centre":"#ffffffe6","label":null}})";
+  };
+  // 2 x 1 pixels in a box of `size`.
+  const auto picture = [](const std::string& size) {
+    return R"({"x":0,"y":0,)" + size + R"(,"pixelWidth":2,"pixelHeight":1,"pixels":"////gBQUFtk="})";
+  };
+  const auto labelled = [&](const std::string& size) { return kBare + R"(,"labelImage":)" + picture(size) + "}"; };
+  const auto look = [&](const std::string& size) {
+    return R"({"magnifierLook":{"face":)" + picture(size) + R"(,"disc":)" + kPixel + "}}";
+  };
+  const struct {
+    std::string text;
+    Read read;
+  } cases[] = {
+      {magnified(R"("width":120,"height":120)"), Read::drawn},
+      {magnified(R"("width":2,"height":2)"), Read::drawn},
+      {magnified(R"("width":0,"height":120)"), Read::refused},
+      {magnified(R"("width":120,"height":1)"), Read::refused},
+      {magnified(R"("width":1e-300,"height":1e-300)"), Read::refused},
+      {labelled(R"("width":1,"height":0.5)"), Read::drawn},
+      {labelled(R"("width":0.04,"height":0.02)"), Read::drawn},
+      {labelled(R"("width":0,"height":1)"), Read::label_left_out},
+      {labelled(R"("width":1e-300,"height":1e-300)"), Read::label_left_out},
+      {look(R"("width":1,"height":0.5)"), Read::drawn},
+      {look(R"("width":1,"height":0)"), Read::refused},
+      {look(R"("width":1e-300,"height":1e-300)"), Read::refused},
+      {highlighted(R"({"x":0,"y":0,"width":3840,"height":2160})", "[4,3]"), Read::drawn},
+      {highlighted(R"({"x":0,"y":0,"width":300,"height":200})", "[0.2,0.2]"), Read::drawn},
+      {highlighted(R"({"x":0,"y":0,"width":1000000,"height":10})", "[0.2,0.2]"), Read::refused},
+      {highlighted(R"({"x":-1000000,"y":-1000000,"width":1000000,"height":1000000})", "[4,3]"), Read::refused},
+      // Solid, or with no area to go round, there are no dashes to stroke.
+      {highlighted(R"({"x":0,"y":0,"width":1000000,"height":10})", "[]"), Read::drawn},
+      {highlighted(R"({"x":0,"y":0,"width":1000000,"height":0})", "[0.2,0.2]"), Read::drawn},
+  };
+  for (const auto& c : cases) {
+    const auto read = read_backdrop_message(c.text);
+    if (c.read == Read::refused) {
+      EXPECT_FALSE(read.message) << c.text;
+      EXPECT_FALSE(read.error.empty()) << c.text;
+      continue;
+    }
+    ASSERT_TRUE(read.message) << c.text << ": " << read.error;
+    EXPECT_EQ(read.dropped.empty(), c.read == Read::drawn) << c.text;
+  }
 }
 
 TEST(BackdropMarks, WhatCannotBeDrawnIsAnError) {
