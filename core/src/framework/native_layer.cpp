@@ -4,6 +4,7 @@
 
 #include <gdk/gdkx.h>
 
+#include "base/log.h"
 #include "framework/native.h"
 
 namespace plavo_lib::framework {
@@ -31,15 +32,24 @@ class Host final : public LayerHost {
     if (now) draw_now();
   }
 
+  // Draws of the view inside draw_now.
+  bool drawing_now = false;
+  int draws_now = 0;
+
  private:
   // Drawn and sent at once: the toolkit would wait for its next frame, and a window that has just
-  // mapped waits longer still.
+  // mapped waits longer still. No supported call draws the view's window at once; this one does,
+  // inside the call (the debug record counts the draws).
   void draw_now() {
     GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(native_.view));
     if (window == nullptr) return;
+    draws_now = 0;
+    drawing_now = true;
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     gdk_window_process_updates(window, FALSE);
     G_GNUC_END_IGNORE_DEPRECATIONS
+    drawing_now = false;
+    log::target("plavo_lib::framework").debug("Sofort gezeichnet: {} Zeichnung(en) der Ansicht", draws_now);
     // Sent now, not left in the connection's buffer until the toolkit's next frame flushes it.
     gdk_display_flush(gdk_window_get_display(window));
   }
@@ -50,6 +60,7 @@ class Host final : public LayerHost {
 gboolean on_view_draw(GtkWidget* view, cairo_t* cr, gpointer data) {
   auto& native = *static_cast<Window::Native*>(data);
   if (!native.layer) return FALSE;
+  if (auto& host = static_cast<Host&>(*native.layer_host); host.drawing_now) ++host.draws_now;
   LayerDraw draw{cr, double(gtk_widget_get_allocated_width(view)), double(gtk_widget_get_allocated_height(view)),
                  gtk_widget_get_scale_factor(view),
                  [view](cairo_t* page) { GTK_WIDGET_GET_CLASS(view)->draw(view, page); }};
@@ -91,7 +102,8 @@ void build_content(Window::Native& native, bool has_layer) {
   native.layer_area = area;
   native.layer_host = std::make_unique<Host>(native);
   place_view(native);
-  // Drawn on directly: the layer knows what is missing.
+  // Drawn on directly, without the toolkit's buffer of all it redraws: the layer knows what is
+  // missing. GTK 3 has no other call that leaves the buffer out.
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   gtk_widget_set_double_buffered(native.window, FALSE);
   G_GNUC_END_IGNORE_DEPRECATIONS
