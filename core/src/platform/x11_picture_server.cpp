@@ -158,7 +158,11 @@ cairo_surface_t* X11PictureServer::surface_of(overlay::Pixmap pixmap, int width,
 
 overlay::Pixmap X11PictureServer::painted_pixmap(int width, int height, const std::function<void(cairo_t*)>& paint) {
   Display* x = toolkit_display();
+  GdkDisplay* display = gdk_display_get_default();
   Screen* screen = DefaultScreenOfDisplay(x);
+  // A pixmap the server refuses (out of memory, say) is an error the toolkit's handler would end
+  // the program for.
+  gdk_x11_display_error_trap_push(display);
   const Pixmap pixmap = XCreatePixmap(x, RootWindowOfScreen(screen), static_cast<unsigned>(width),
                                       static_cast<unsigned>(height), static_cast<unsigned>(DefaultDepthOfScreen(screen)));
   cairo_surface_t* target = cairo_xlib_surface_create(x, pixmap, screen_visual(), width, height);
@@ -166,6 +170,14 @@ overlay::Pixmap X11PictureServer::painted_pixmap(int width, int height, const st
   paint(cr);
   cairo_destroy(cr);
   cairo_surface_destroy(target);
+  XSync(x, False);
+  if (const int error = gdk_x11_display_error_trap_pop(display); error != 0) {
+    logger().warn("Abgedunkeltes Hintergrundbild nicht im X-Server angelegt (X11-Fehler {})", error);
+    gdk_x11_display_error_trap_push(display);
+    XFreePixmap(x, pixmap);
+    gdk_x11_display_error_trap_pop_ignored(display);
+    return 0;
+  }
   return pixmap;
 }
 
