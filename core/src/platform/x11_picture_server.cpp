@@ -46,12 +46,11 @@ std::string unsuitable(xcb_connection_t* c, const xcb_screen_t& screen) {
   return "kein Pixelformat für die Farbtiefe";
 }
 
-// Opens the connection once; the caller holds the lock.
-bool open_connection(UploadConnection& u) {
+// Opens the connection once, to the toolkit's display `name`; the caller holds the lock.
+bool open_connection(UploadConnection& u, const std::string& name) {
   if (u.xcb != nullptr) return true;
   if (!u.error.empty()) return false;
-  const char* name = gdk_display_get_name(gdk_display_get_default());
-  xcb_connection_t* c = xcb_connect(name, nullptr);
+  xcb_connection_t* c = xcb_connect(name.c_str(), nullptr);
   const xcb_screen_t* screen =
       xcb_connection_has_error(c) == 0 ? xcb_setup_roots_iterator(xcb_get_setup(c)).data : nullptr;
   u.error = screen == nullptr ? "keine Verbindung zum X-Server" : unsuitable(c, *screen);
@@ -66,10 +65,11 @@ bool open_connection(UploadConnection& u) {
 }
 
 // The picture as a pixmap of the screen's depth; none when the server refused it (logged).
-std::optional<std::uint32_t> upload_pixels(const std::uint8_t* pixels, std::uint32_t width, std::uint32_t height) {
+std::optional<std::uint32_t> upload_pixels(const std::string& display, const std::uint8_t* pixels, std::uint32_t width,
+                                           std::uint32_t height) {
   UploadConnection& u = upload_connection();
   const std::scoped_lock held(u.lock);
-  if (!open_connection(u)) return std::nullopt;
+  if (!open_connection(u, display)) return std::nullopt;
   xcb_connection_t* c = u.xcb;
   const xcb_pixmap_t pixmap = xcb_generate_id(c);
   const xcb_gcontext_t gc = xcb_generate_id(c);
@@ -141,8 +141,12 @@ class Exposures final : public overlay::ExposureWatch {
 
 void X11PictureServer::upload(std::shared_ptr<const std::uint8_t> pixels, int width, int height,
                               std::function<void(overlay::Pixmap)> done) {
-  auto started = start_detached([pixels = std::move(pixels), width, height, done = std::move(done)]() mutable {
-    const auto pixmap = upload_pixels(pixels.get(), static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
+  // Read here: the toolkit is called on the main thread only.
+  std::string display = gdk_display_get_name(gdk_display_get_default());
+  auto started = start_detached([display = std::move(display), pixels = std::move(pixels), width, height,
+                                 done = std::move(done)]() mutable {
+    const auto pixmap =
+        upload_pixels(display, pixels.get(), static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
     if (pixmap) framework::post_to_main([pixmap = *pixmap, done = std::move(done)] { done(pixmap); });
   });
   if (!started) logger().warn("Hintergrundbild bleibt im Programm: {}", started.error());
