@@ -26,9 +26,9 @@ struct BackdropPicture {
   bool drawn = false;  // the toolkit has painted the window since it was set
 };
 
-// A magnifier's look and enlargement as surfaces like the backdrop's picture (backdrop_magnifier.cpp).
+// A magnifier's look and enlargement as surfaces like the backdrop's picture, for as long as it is
+// the picture (backdrop_magnifier.cpp).
 struct MagnifierSurfaces {
-  cairo_surface_t* like = nullptr;  // the picture they were made for
   int size = 0;
   cairo_surface_t* cells = nullptr;
   cairo_surface_t* face = nullptr;

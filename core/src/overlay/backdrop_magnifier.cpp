@@ -64,13 +64,13 @@ void enlarge(cairo_surface_t* cells, cairo_surface_t* picture, const Magnifier& 
   cairo_destroy(cr);
 }
 
-// The look's and the enlargement's surfaces, made again for another picture or size.
+// The look's and the enlargement's surfaces like the picture, made again for another size (and
+// dropped with the picture they are like).
 MagnifierSurfaces& surfaces_for(BackdropLayer& layer, int size) {
   MagnifierSurfaces& s = layer.magnifier_surfaces;
   cairo_surface_t* picture = layer.backdrop.picture;
-  if (s.like != picture || s.size != size) {
+  if (s.cells == nullptr || s.size != size) {
     drop_magnifier_surfaces(layer);
-    s.like = picture;
     s.size = size;
     s.cells = cairo_surface_create_similar(picture, CAIRO_CONTENT_COLOR, size, size);
     if (const auto& look = layer.magnifier_look) {

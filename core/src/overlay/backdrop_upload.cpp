@@ -49,6 +49,8 @@ void take_pixmap(PictureServer& server, std::uint64_t upload, Pixmap pixmap, int
     server.free_pixmap(pixmap);
     return;
   }
+  // Made like the old picture, the magnifier's surfaces go with it.
+  drop_magnifier_surfaces(layer);
   if (b.picture != nullptr) cairo_surface_destroy(b.picture);
   b.picture = surface;
   b.pixmap = pixmap;
