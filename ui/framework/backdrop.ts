@@ -1,8 +1,8 @@
 // What a window that draws a backdrop (a frozen picture, shaded but for one clear area) is asked
 // to draw: the clear area with its outline, guide lines across the view, a label and a magnifier.
 // The window paints these natively, so a pointer motion repaints the strips it changed and the
-// page itself paints nothing; a page outside such a window draws all of it itself.
-import { current_label } from "./window";
+// page itself paints nothing; a page outside such a window draws all of it itself. The window
+// hears its own page's messages only.
 
 export interface BackdropOutline {
   fill: string | null; // "#rrggbbaa"
@@ -72,9 +72,9 @@ export function backdrop_drawn_by_window(): boolean {
 }
 
 export function set_backdrop_marks(marks: BackdropMarks): void {
-  handler()?.postMessage(JSON.stringify({ label: current_label(), ...marks }));
+  handler()?.postMessage(JSON.stringify(marks));
 }
 
 export function set_magnifier_look(look: MagnifierLook): void {
-  handler()?.postMessage(JSON.stringify({ label: current_label(), magnifierLook: look }));
+  handler()?.postMessage(JSON.stringify({ magnifierLook: look }));
 }

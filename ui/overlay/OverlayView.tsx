@@ -18,6 +18,7 @@ import {
   window_label,
   type Point,
 } from "./geometry";
+import { label_within_view } from "./label_fit";
 import { loupe_label_painter, size_label_painter, type LabelPainter } from "./label_pixels";
 import { Loupe } from "./Loupe";
 import { magnifier_look } from "./magnifier_look";
@@ -44,6 +45,7 @@ export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
   // box it changed and send the window one picture spanning all of them.
   const [drawnByWindow] = useState(backdrop_drawn_by_window);
 
+  const root = useRef<HTMLDivElement>(null);
   const { mode, windows, display } = info;
   const view = { width: display.frame.width, height: display.frame.height };
   const drag = drag_rect(dragStart, pointer, view);
@@ -75,11 +77,10 @@ export function OverlayView({ info, image, onFinish }: OverlayViewProps) {
   const guides = shown && guides_shown(mode, shown, drag) ? shown : null;
 
   const sizeLabel = drag && size_label(drag, view, display.scale);
-  const windowLabel = !drag && hovered ? window_label(hovered) : null;
+  const windowLabel = !drag && hovered ? label_within_view(root.current, window_label(hovered), view.width) : null;
   const label = sizeLabel ?? windowLabel;
   const loupeShown = shown && mode !== "window" ? shown : null;
 
-  const root = useRef<HTMLDivElement>(null);
   const painters = useRef<{ label: LabelPainter; loupe: LabelPainter } | null>(null);
   useLayoutEffect(() => {
     if (!drawnByWindow || !root.current) return;

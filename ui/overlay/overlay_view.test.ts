@@ -312,6 +312,70 @@ test("without a selection, or with an image that does not decode, the window is 
   }
 });
 
+// A window's title has no bound; its label ends within the view, where the page draws it and where
+// it posts its pixels to a window that draws the backdrop.
+test("a window's long name is cut with an ellipsis so that its label ends within the view", async () => {
+  const title = "Ein sehr langer Fenstertitel, ".repeat(20);
+  const windows: WindowEntry[] = [
+    { id: 11, frame: { x: 100, y: 40, width: 250, height: 200 }, app: "Editor", title },
+    { id: 12, frame: { x: -50, y: 250, width: 100, height: 50 }, app: "Leiste", title },
+  ];
+  const overlay = await open_overlay(overlay_info("window", 1, windows));
+  const { page } = overlay;
+  await until_called(overlay, "overlay_ready");
+  const label = () =>
+    page.evaluate(() => {
+      const shown = document.querySelector<HTMLElement>(".selection-size");
+      const box = shown?.getBoundingClientRect();
+      return shown && box && { text: shown.textContent ?? "", left: box.left, right: box.right };
+    });
+  // The second starts left of the view: its label is as wide as the view at most.
+  const cases: [at: [number, number], entry: WindowEntry][] = [
+    [[200, 100], windows[0]],
+    [[20, 270], windows[1]],
+  ];
+  for (const [at, entry] of cases) {
+    await page.mouse.move(...at);
+    await expect.poll(async () => (await label())?.left, { message: `${at}` }).toBe(entry.frame.x + 8);
+    const shown = (await label())!;
+    expect(shown.text.startsWith(`${entry.app} \u2013 Ein sehr`), shown.text).toBe(true);
+    expect(shown.text.endsWith("\u2026"), shown.text).toBe(true);
+    // As long as fits: within a character's width of the end of its room.
+    const end = Math.min(VIEW.width, shown.left + VIEW.width);
+    expect(shown.right).toBeLessThanOrEqual(end);
+    expect(shown.right).toBeGreaterThan(end - 20);
+  }
+  await page.close();
+
+  const drawn = await session.newPage();
+  await drawn.addInitScript(() => {
+    const posted: { labelImage?: { x: number; width: number } | null }[] = [];
+    (window as unknown as { __posted: unknown[] }).__posted = posted;
+    (window as unknown as { webkit: object }).webkit = {
+      messageHandlers: { plavoBackdrop: { postMessage: (m: string) => posted.push(JSON.parse(m)) } },
+    };
+  });
+  await drawn.setViewportSize(VIEW);
+  const fake = new FakeCoreForChromium();
+  fake.core
+    .on("overlay_info", () => overlay_info("window", 2, windows))
+    .on("shot_png", () => WHITE)
+    .on("overlay_ready", () => null)
+    .on("overlay_finish", () => null);
+  await fake.attach(drawn, session.baseUrl, "overlay-1");
+  await drawn.goto(`${session.baseUrl}/index.html`);
+  await expect.poll(() => fake.core.requests.map((r) => r.command)).toContain("overlay_ready");
+  await drawn.mouse.move(200, 100);
+  const image = () =>
+    drawn.evaluate(
+      () => (window as unknown as { __posted: { labelImage?: { x: number; width: number } | null }[] }).__posted.at(-1)?.labelImage,
+    );
+  await expect.poll(async () => (await image())?.x).toBe(108);
+  const posted = (await image())!;
+  expect(posted.x + posted.width).toBeLessThanOrEqual(VIEW.width);
+  await drawn.close();
+});
+
 // In the program the window draws the frozen display, shade, outline, guides, labels and the
 // magnifier from the marks and the look the page posts; a stand-in handler records them here.
 test("where the window draws the backdrop, the page posts its marks, labels and magnifier and draws nothing", async () => {
@@ -371,7 +435,6 @@ test("where the window draws the backdrop, the page posts its marks, labels and 
   const [{ face, disc }] = look;
   expect([pixel(disc, 60, 60)[3], pixel(disc, 0, 0)[3], pixel(face, 86, 25)]).toEqual([255, 0, [255, 255, 255, 255]]);
   expect(area.atReady.at(-1)).toEqual({
-    label: "overlay-1",
     highlight: null,
     outline: AREA,
     guides: null,

@@ -106,9 +106,9 @@ expected<void, std::string> begin_selection(framework::App& app, SelectionMode m
     const settings::Overlay& overlay = overlays[i];
     const auto& image = *(*displays)[i].image;
     auto picture = std::make_shared<const capture::Pixels>(pictures[i].get());
-    framework::Backdrop backdrop{image.width, image.height,
-                                 std::shared_ptr<const std::uint8_t>(picture, picture->data()),
-                                 windows::kOverlayShadeAlpha};
+    plavo_lib::overlay::Backdrop backdrop{image.width, image.height,
+                                          std::shared_ptr<const std::uint8_t>(picture, picture->data()),
+                                          windows::kOverlayShadeAlpha};
     auto opened = windows::open_overlay(app, overlay.display_id, overlay.frame, overlay.scale, std::move(backdrop));
     if (!opened) {
       const bool taken_here = session->take_if(serial).has_value();

@@ -147,9 +147,9 @@ void App::prepare_standby(std::string kind, WindowConfig config) {
   call_on_main([&] {
     config.visible = false;
     page_window_built(*this);
-    // A window that paints a backdrop is given its geometry when taken over; realized now, its
+    // A window with a native layer is given its geometry when taken over; realized now, its
     // X window and view are made while nothing waits for them.
-    auto window = create_window(*this, config, config.paints_backdrop);
+    auto window = create_window(*this, config, config.has_native_layer);
     if (!window) {
       logger().warn("Bereitschaftsfenster {} nicht gebaut: {}", config.label, window.error());
       return;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "framework/app.h"
-#include "framework/backdrop_marks.h"
+#include "framework/native_layer.h"
 #include "framework/webkit_library.h"
 #include "framework/window.h"
 
@@ -29,45 +29,19 @@ struct App::Native {
   std::shared_ptr<bool> web_module_works = std::make_shared<bool>(true);
 };
 
-// A backdrop's picture: a cairo surface over the given pixels, or over a pixmap once they are in
-// the X server, and its shade.
-struct BackdropPicture {
-  cairo_surface_t* picture = nullptr;
-  std::shared_ptr<const std::uint8_t> pixels;  // gone once the pixmap is there
-  std::uint8_t shade_alpha = 0;
-  std::uint64_t upload = 0;  // the upload under way (backdrop_upload.cpp)
-  unsigned long pixmap = 0;
-  unsigned long background = 0;  // the pixmap shaded, the window's X background until its first paint
-  bool background_set = false;
-  bool drawn = false;  // the toolkit has painted the window since it was set
-};
-
-// A magnifier's look and enlargement as surfaces like the backdrop's picture (backdrop_magnifier.cpp).
-struct MagnifierSurfaces {
-  cairo_surface_t* like = nullptr;  // the picture they were made for
-  int size = 0;
-  cairo_surface_t* cells = nullptr;
-  cairo_surface_t* face = nullptr;
-  cairo_surface_t* disc = nullptr;
-  std::optional<Magnifier> enlarged;  // the mark `cells` holds
-};
-
 struct Window::Native {
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
-  // The window's child: the view, or an overlay of the backdrop's drawing area and the view.
+  // The window's child: the view, or an overlay of the layer's drawing area and the view.
   GtkWidget* content = nullptr;
-  GtkWidget* backdrop_area = nullptr;
-  // The backdrop drawn under the page for the window's life, and what the page asked to draw
-  // over it (backdrop.cpp).
-  BackdropPicture backdrop;
-  BackdropMarks marks;
-  bool marks_received = false;  // the page said what it draws: then it paints nothing itself
-  std::optional<MagnifierLook> magnifier_look;
-  // What the window lacks of the backdrop's drawing: what the marks changed and the server exposed
-  // since the last draw (backdrop.cpp).
-  cairo_region_t* unpainted = nullptr;
-  MagnifierSurfaces magnifier_surfaces;
+  GtkWidget* layer_area = nullptr;
+  // What draws under the page, and what it is given of the window (native_layer.cpp).
+  std::unique_ptr<NativeLayer> layer;
+  std::unique_ptr<LayerHost> layer_host;
+  // The page channels of the window's views, and what their messages check that the window is
+  // still there (page_channels.cpp).
+  std::vector<std::string> page_channels;
+  std::shared_ptr<int> life = std::make_shared<int>(0);
   std::string page;          // the page of the embedded assets it shows, e.g. "index.html"
   bool page_loaded = false;  // the current document finished loading
   // File drops: paths of the drag in progress and what the data request is for.
@@ -106,8 +80,9 @@ void page_window_built(App& app);
 void load_web_process_module(App& app, WebKitWebContext* context);
 // The application's web context, made on the first call (main thread only).
 WebKitWebContext* web_context(App& app);
-// A new web view in the process all pages share (main thread only).
-WebKitWebView* new_page_view(App& app);
+// A new web view in the process all pages share, posting its page channels to `native`'s layer
+// (main thread only).
+WebKitWebView* new_page_view(App& app, Window::Native& native);
 // Drops the kept view while the application is torn down.
 void release_kept_view(App& app);
 // Closes the dialogs still open while the application is torn down; nobody hears their choice,
@@ -126,36 +101,17 @@ void take_over_window(Window& window, const WindowConfig& config);
 void connect_focus(Window& window);
 // Stops looking for a grab's end; called when the window goes.
 void stop_focus_watch(Window::Native& native);
-// Makes the window's child around its view: the view itself, or, for a window that paints a
-// backdrop, an overlay of a drawing area and the view.
-void build_content(Window::Native& native, bool paints_backdrop);
-// Puts a new view into the content built for it (the view of a window that paints a backdrop).
+// Makes the window's child around its view: the view itself, or, for a window with a native
+// layer, an overlay of a drawing area and the view.
+void build_content(Window::Native& native, bool has_layer);
+// Puts a new view into the content built for it (the view of a window with a native layer).
 void place_view(Window::Native& native);
-// The backdrop drawn under the page from now on, with no marks; drop_backdrop lets it go.
-void set_backdrop(Window::Native& native, const Backdrop& backdrop);
-void drop_backdrop(Window::Native& native);
-// Just before showing the window: the X server paints the shaded picture where the window is
-// exposed, until the toolkit's first paint (drop_backdrop_background).
-void show_backdrop_as_background(Window::Native& native, bool paint_now = false);
-void drop_backdrop_background(Window::Native& native);
-// Moves the backdrop's pixels into the X server, in the background; the picture is then drawn
-// from there. forget_backdrop_upload lets go of the upload and the pixmap.
-void upload_backdrop(Window::Native& native);
-void forget_backdrop_upload(Window::Native& native);
-// What the page asks to draw over the backdrop from now on; repaints where it changed.
-void set_backdrop_marks(Window::Native& native, const BackdropMarks& marks);
-// The magnifier of the marks, drawn over the rest of them, and its look from now on
-// (backdrop_magnifier.cpp); where it draws (backdrop.cpp).
-void draw_magnifier(cairo_t* cr, Window::Native& native);
-void set_magnifier_look(Window::Native& native, MagnifierLook look);
-void drop_magnifier_surfaces(Window::Native& native);
-void add_magnifier_region(cairo_region_t* region, const Magnifier& m, const std::optional<MagnifierLook>& look);
-// A picture the page painted, over its box (backdrop_magnifier.cpp); a mark's colour as the
-// source (backdrop.cpp).
-void paint_mark_image(cairo_t* cr, const MarkImage& image);
-void set_colour(cairo_t* cr, Rgba c);
-// Takes the pages' backdrop messages posted to `content` (window.webkit.messageHandlers.plavoBackdrop).
-void receive_backdrop_marks(App& app, WebKitUserContentManager* content);
+// The layer drawn under the page from now on, until another is set or the window goes.
+void set_native_layer(Window::Native& native, std::unique_ptr<NativeLayer> layer);
+// The hidden window is about to be shown.
+void native_layer_showing(Window::Native& native);
+// Hands what a page posts through `content` to the window's page channels on to its layer.
+void receive_page_messages(Window::Native& native, WebKitUserContentManager* content);
 // Sets the window's shape for bounds about to be given: at once when it also holds the window's
 // present content (the same origin, nothing taken away there) or the size does not change, else
 // once the window has the new size. Only where no compositing manager runs.

@@ -1,6 +1,7 @@
 // The one web process every page shares: each view is made as a related view of one kept view,
-// so a new window starts no process. Related views also share the kept view's settings and user
-// scripts, so a page learns its window's label from its address, not from a script of its own.
+// so a new window starts no process. Related views also share the kept view's settings; each has
+// a content manager of its own with the same scripts, so that a message its page posts is known
+// to be its own (page_channels.cpp). A page learns its window's label from its address.
 
 #include <string>
 
@@ -43,7 +44,7 @@ void on_kept_view_terminated(WebKitWebView* view, WebKitWebProcessTerminationRea
   g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer v) { g_object_unref(v); return G_SOURCE_REMOVE; }, view, nullptr);
 }
 
-WebKitWebView* make_kept_view(App& app) {
+WebKitUserContentManager* content_with_scripts() {
   const auto& wk = webkit();
   auto* content = wk.webkit_user_content_manager_new();
   for (const std::string& source : {globals_script(), blob_body_script()}) {
@@ -52,7 +53,12 @@ WebKitWebView* make_kept_view(App& app) {
     wk.webkit_user_content_manager_add_script(content, script);
     wk.webkit_user_script_unref(script);
   }
-  receive_backdrop_marks(app, content);
+  return content;
+}
+
+WebKitWebView* make_kept_view(App& app) {
+  const auto& wk = webkit();
+  auto* content = content_with_scripts();
   auto* view = static_cast<WebKitWebView*>(g_object_new(wk.webkit_web_view_get_type(), "web-context",
                                                         web_context(app), "user-content-manager", content, nullptr));
   g_object_unref(content);
@@ -73,12 +79,18 @@ WebKitWebView* make_kept_view(App& app) {
 
 }  // namespace
 
-WebKitWebView* new_page_view(App& app) {
+WebKitWebView* new_page_view(App& app, Window::Native& window) {
   const auto& wk = webkit();
   auto& native = AppInternal::native(app);
   if (native.kept_view == nullptr) native.kept_view = make_kept_view(app);
-  // Unlike the bare "related-view" property, this also hands over the settings and user scripts.
-  return reinterpret_cast<WebKitWebView*>(wk.webkit_web_view_new_with_related_view(native.kept_view));
+  auto* content = content_with_scripts();
+  receive_page_messages(window, content);
+  // As webkit_web_view_new_with_related_view, with a content manager of its own.
+  auto* view = static_cast<WebKitWebView*>(g_object_new(wk.webkit_web_view_get_type(), "related-view", native.kept_view,
+                                                        "settings", wk.webkit_web_view_get_settings(native.kept_view),
+                                                        "user-content-manager", content, nullptr));
+  g_object_unref(content);
+  return view;
 }
 
 void release_kept_view(App& app) {

@@ -30,7 +30,6 @@ namespace plavo_lib::framework {
   X(webkit_user_script_new)                                        \
   X(webkit_user_script_unref)                                      \
   X(webkit_web_view_get_type)                                      \
-  X(webkit_web_view_new_with_related_view)                         \
   X(webkit_web_view_get_settings)                                  \
   X(webkit_web_view_load_html)                                     \
   X(webkit_web_view_load_uri)                                      \

@@ -36,8 +36,13 @@ void origins(Window::Native& native, int& content_x, int& content_y, int& frame_
   if (auto* gdk = gtk_widget_get_window(native.window); gdk != nullptr) gdk_window_get_origin(gdk, &content_x, &content_y);
 }
 
-bool finite(const LogicalRect& r) {
-  return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
+// Far beyond any display, so that the window's geometry and shape stay whole pixels an int holds.
+constexpr double kFarthest = 1'000'000;
+
+bool usable(const LogicalRect& r) {
+  for (double v : {r.x, r.y, r.width, r.height})
+    if (!std::isfinite(v) || std::abs(v) > kFarthest) return false;
+  return true;
 }
 
 }  // namespace
@@ -57,7 +62,7 @@ auto Window::on_main(F&& work) -> decltype(work()) {
 
 WindowResult<> Window::show() {
   return on_main([&]() -> WindowResult<> {
-    if (!gtk_widget_get_visible(native_->window)) show_backdrop_as_background(*native_);
+    if (!gtk_widget_get_visible(native_->window)) native_layer_showing(*native_);
     gtk_widget_show(native_->window);
     return {};
   });
@@ -141,8 +146,8 @@ WindowResult<LogicalPosition> Window::inner_position() {
 
 WindowResult<> Window::set_bounds(LogicalRect content, std::optional<std::vector<LogicalRect>> shape) {
   return on_main([&]() -> WindowResult<> {
-    const bool shape_finite = !shape || std::all_of(shape->begin(), shape->end(), finite);
-    if (!finite(content) || !shape_finite) return plavo_lib::unexpected("Ungültige Grenzen für Fenster " + label_);
+    const bool shape_usable = !shape || std::ranges::all_of(*shape, usable);
+    if (!usable(content) || !shape_usable) return plavo_lib::unexpected("Ungültige Grenzen für Fenster " + label_);
     const int x = to_int(content.x), y = to_int(content.y);
     const int w = std::max(1, to_int(content.width)), h = std::max(1, to_int(content.height));
     int content_x = 0, content_y = 0, frame_x = 0, frame_y = 0;

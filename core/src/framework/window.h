@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/native_layer.h"
+
 // A native window hosting one web view of the application's pages. Every operation may be
 // called from any thread: off the main thread it is handed to the event loop and the caller
 // waits for its answer.
@@ -37,19 +39,6 @@ struct MonitorArea {
   LogicalRect bounds, work_area;
 };
 
-// A picture a window draws natively under its transparent web view for as long as it lives, so
-// that showing the window does not wait for the web engine's first paint, under black of
-// `shade_alpha` / 255 but for the area the page asks to leave clear. What follows the pointer over
-// it (that area, its outline, guide lines) the page describes to the window, which draws it too:
-// a motion then repaints the strips it changed, not a picture of the whole page. cairo's ARGB32
-// pixels (premultiplied words in the machine's byte order, rows of width * 4 bytes), in device
-// pixels of the window.
-struct Backdrop {
-  std::uint32_t width = 0, height = 0;
-  std::shared_ptr<const std::uint8_t> pixels;
-  std::uint8_t shade_alpha = 0;
-};
-
 // How a window is built; the defaults are a normal decorated, opaque, resizable window.
 struct WindowConfig {
   std::string label;
@@ -71,9 +60,12 @@ struct WindowConfig {
   // While it has the focus the window holds the keyboard: keys reach it alone, also when another
   // program's window takes the focus meanwhile. The hold ends with the window.
   bool holds_keyboard = false;
-  // Built to draw a backdrop under its page (a standby window gets its backdrop when taken over).
-  bool paints_backdrop = false;
-  std::optional<Backdrop> backdrop;
+  // Built with room for a native layer under its page, and with the page channels its page may
+  // post to (window.webkit.messageHandlers.<name>), whose messages go to the layer. A standby
+  // window gets its layer when it is taken over.
+  bool has_native_layer = false;
+  std::vector<std::string> page_channels;
+  NativeLayerMaker native_layer;
 };
 
 // A failed window operation: the framework's text.

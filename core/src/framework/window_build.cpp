@@ -96,7 +96,6 @@ void on_destroy(GtkWidget*, gpointer data) {
   if (!self->alive()) return;
   self->mark_destroyed();
   const bool drew_frames = self->native().content != GTK_WIDGET(self->native().view);
-  drop_backdrop(self->native());
   if (drew_frames) release_upload_memory_later();
   collect_page_garbage_later(self->app());
   stop_focus_watch(self->native());
@@ -179,7 +178,7 @@ void renew_view(Window& window) {
   const bool had_focus = gtk_window_get_focus(GTK_WINDOW(native.window)) == GTK_WIDGET(old);
   GdkRGBA background{};
   wk.webkit_web_view_get_background_color(old, &background);
-  native.view = new_page_view(window.app());
+  native.view = new_page_view(window.app(), native);
   native.page_loaded = false;
   wk.webkit_web_view_set_background_color(native.view, &background);
   if (native.content == GTK_WIDGET(old)) {
@@ -226,11 +225,12 @@ WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig
   auto* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   auto* win = GTK_WINDOW(widget);
   native->window = widget;
-  native->view = new_page_view(app);
+  native->page_channels = config.page_channels;
+  native->view = new_page_view(app, *native);
   native->page = config.url;
   native->holds_keyboard = config.holds_keyboard;
-  build_content(*native, config.paints_backdrop);
-  if (config.backdrop) set_backdrop(*native, *config.backdrop);
+  build_content(*native, config.has_native_layer);
+  if (config.native_layer) set_native_layer(*native, config.native_layer());
 
   gtk_window_set_title(win, config.title.c_str());
   gtk_window_set_resizable(win, config.resizable);
@@ -246,16 +246,11 @@ WindowResult<std::shared_ptr<Window>> create_window(App& app, const WindowConfig
   gtk_window_set_keep_above(win, config.always_on_top);
   gtk_window_set_skip_taskbar_hint(win, config.skip_taskbar);
   if (config.transparent) {
-    // A window that paints a backdrop keeps the screen's opaque visual: the backdrop lies under its
+    // A window with a native layer keeps the screen's opaque visual: the layer lies under its
     // transparent page. Without a compositing manager the X server composites an RGBA window on
     // every update and copies the screen under it when it maps.
-    if (!config.paints_backdrop) use_rgba_visual(widget, config.label);
+    if (!config.has_native_layer) use_rgba_visual(widget, config.label);
     gtk_widget_set_app_paintable(widget, TRUE);
-    // Drawn on directly: the backdrop knows what is missing, and leaves the first paint to the
-    // window's X background (backdrop.cpp).
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    if (config.paints_backdrop) gtk_widget_set_double_buffered(widget, FALSE);
-    G_GNUC_END_IGNORE_DEPRECATIONS
     GdkRGBA clear{0, 0, 0, 0};
     wk.webkit_web_view_set_background_color(native->view, &clear);
   }
@@ -288,10 +283,10 @@ void take_over_window(Window& window, const WindowConfig& config) {
   native.holds_keyboard = config.holds_keyboard;
   AppInternal::move_listeners(window.app(), before, config.label);
   gtk_window_set_title(win, config.title.c_str());
-  // Kept unrealized until now (unless it paints a backdrop), the window is laid out at this
+  // Kept unrealized until now (unless it has a native layer), the window is laid out at this
   // size as a new one would be.
   apply_geometry(win, native.content, config);
-  if (config.backdrop) set_backdrop(native, *config.backdrop);
+  if (config.native_layer) set_native_layer(native, config.native_layer());
   gtk_widget_realize(native.window);
   apply_functions(native.window, config);
   if (native.page_loaded) {

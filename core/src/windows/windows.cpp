@@ -72,7 +72,8 @@ framework::WindowConfig window_config(std::string_view label, const Rect& rect) 
     c.resizable = false;
     c.shadow = false;
     c.visible = false;
-    c.paints_backdrop = true;
+    c.has_native_layer = true;
+    c.page_channels = {overlay::kBackdropChannel};
     // Escape must reach the selection, and no key another program's window meanwhile.
     c.holds_keyboard = true;
   } else if (labels::is_pin(label)) {
@@ -143,10 +144,10 @@ std::int32_t to_physical(double logical, double scale) {
 }
 
 WindowResult<std::shared_ptr<Window>> open_overlay(App& app, std::uint32_t display_id, const Rect& display,
-                                                    double scale, std::optional<framework::Backdrop> frozen) {
+                                                    double scale, std::optional<overlay::Backdrop> frozen) {
   auto config = window_config(labels::overlay_label(display_id), display);
   // Set while the window is built, so that it is there before the page can report ready.
-  config.backdrop = std::move(frozen);
+  if (frozen) config.native_layer = overlay::backdrop_layer(std::move(*frozen));
   auto window = app.build_window(std::move(config));
   if (!window) return window;
   auto& w = **window;

@@ -7,6 +7,7 @@
 
 #include "framework/app.h"
 #include "framework/window.h"
+#include "overlay/backdrop.h"
 #include "settings/wire_records.h"
 
 // The program's windows by label: how each kind is built, and the show and hide steps the
@@ -32,7 +33,7 @@ constexpr std::uint8_t kOverlayShadeAlpha = 0x47;
 // `frozen`, when given, is drawn under the page for the window's life: the display's frozen image
 // (capture::shaded_argb32 with no shade) under the overlay's shade, in physical pixels.
 WindowResult<std::shared_ptr<Window>> open_overlay(App& app, std::uint32_t display_id, const Rect& display,
-                                                    double scale, std::optional<framework::Backdrop> frozen = {});
+                                                    double scale, std::optional<overlay::Backdrop> frozen = {});
 WindowResult<> open_pin(App& app, std::uint32_t shot_id, const Rect& rect);
 WindowResult<> show_and_focus(Window& window);
 void close_overlays(App& app);

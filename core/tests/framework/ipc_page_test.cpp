@@ -150,6 +150,13 @@ TEST_F(IpcPage, NavigationToAnotherOriginIsRefused) {
   EXPECT_EQ(where["href"], "plavo://localhost/index.html?label=thumbnail");
 }
 
+// A number beyond any display would be rounded into an int that cannot hold it.
+TEST_F(IpcPage, BoundsBeyondAnyDisplayAreRefused) {
+  harness.open("pin-1");
+  EXPECT_EQ(harness.run_case("pin-1", "bounds"),
+            (json{{"usable", 200}, {"bounds", {400, 400, 400, 400, 400}}, {"shape", {400, 400, 400, 400, 400}}}));
+}
+
 TEST_F(IpcPage, EventsReachEveryListeningPage) {
   for (auto label : {"pin-1", "pin-2", "pin-3"}) harness.open(label);
   // "pin-1" and "pin-2" listen, "pin-3" does not.

@@ -14,6 +14,7 @@
 #include "framework/app.h"
 #include "framework/web_processes.h"
 #include "output/log_capture.h"
+#include "overlay/backdrop.h"
 #include "support/test_app.h"
 #include "support/x11_props.h"
 
@@ -141,8 +142,8 @@ TEST_F(WebViewPage, AWindowThatDrewAFrameLeavesNoUploadMemoryBehindOnceItIsGone)
   config.decorations = false;
   config.resizable = false;
   config.size = plavo_lib::framework::LogicalSize{width, height};
-  config.paints_backdrop = true;
-  config.backdrop = plavo_lib::framework::Backdrop{width, height, {pixels, pixels->data()}, 0x47};
+  config.has_native_layer = true;
+  config.native_layer = plavo_lib::overlay::backdrop_layer({width, height, {pixels, pixels->data()}, 0x47});
   auto window = app.build_window(config);
   ASSERT_TRUE(window);
   ASSERT_TRUE(pump_until([&] { return plavo_test::x_geometry((*window)->x11_id()).value_or(plavo_test::XGeometry{}).viewable; }));

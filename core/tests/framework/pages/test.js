@@ -147,6 +147,24 @@ const cases = {
   async where() {
     return { href: location.href, label: plavo.label, inlineRan: !!window.inlineRan };
   },
+  // Bounds and shapes with numbers beyond any display, and one of a display's, for comparison.
+  async bounds() {
+    const set = (bounds, shape = null) => call("plugin:window|set_bounds", { ...bounds, shape });
+    const box = { x: 10, y: 20, width: 300, height: 200 };
+    const far = [{ x: 1e300 }, { y: -1e300 }, { width: 1e7 }, { height: 2e6 }, { x: -1000001 }];
+    const answers = { usable: (await set(box, [{ x: 0, y: 0, width: 300, height: 200 }])).status, bounds: [], shape: [] };
+    for (const value of far) {
+      answers.bounds.push((await set({ ...box, ...value })).status);
+      answers.shape.push((await set(box, [{ x: 0, y: 0, width: 10, height: 10, ...value }])).status);
+    }
+    return answers;
+  },
+  // Posts to the window's page channel "probe", where the window has one.
+  async post() {
+    const channel = window.webkit?.messageHandlers?.probe;
+    channel?.postMessage("von " + plavo.label);
+    return { channel: channel !== undefined };
+  },
 };
 
 window.runCase = async (name, ...args) => {

@@ -10,7 +10,7 @@
 // shaded but for one clear area): the clear area with its outline, a pair of guide lines across
 // the view, a label and a magnifier over them. Coordinates are the page's CSS pixels, the
 // window's logical units.
-namespace plavo_lib::framework {
+namespace plavo_lib::overlay {
 
 struct Rgba {
   std::uint8_t r = 0, g = 0, b = 0, a = 0;
@@ -76,22 +76,23 @@ struct BackdropMarks {
 };
 
 struct BackdropMessage {
-  std::string label;  // the window whose page sent it
   BackdropMarks marks;
   std::optional<MagnifierLook> look;  // a message with the look holds nothing else
 };
 
-// Reads a page's message: {"label", "highlight": {x, y, width, height} or null, "outline":
+// Reads a page's message: {"highlight": {x, y, width, height} or null, "outline":
 // {"fill": colour or null, "stroke", "width", "dashes"}, "guides": {x, y} or null, "guide":
 // colour, "labelImage": image or null, "magnifier": {x, y, width, height, sourceX, sourceY,
-// pixels, size, centre: colour, label: image or null} or null}, or {"label", "magnifierLook":
+// pixels, size, centre: colour, label: image or null} or null}, or {"magnifierLook":
 // {"face": image, "disc": image}}; an image is {x, y, width, height, pixelWidth, pixelHeight,
 // "pixels": base64 RGBA, not premultiplied}, colours "#rrggbb" or "#rrggbbaa".
-// Anything else is an error text.
+// Anything else is an error text, but for a label that cannot be drawn: the marks come without
+// it, and `dropped` says which and why.
 struct BackdropReadResult {
   std::optional<BackdropMessage> message;
   std::string error;
+  std::vector<std::string> dropped;
 };
 BackdropReadResult read_backdrop_message(std::string_view text);
 
-}  // namespace plavo_lib::framework
+}  // namespace plavo_lib::overlay

@@ -1,4 +1,4 @@
-#include "framework/backdrop_marks.h"
+#include "overlay/backdrop_marks.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace plavo_lib::framework {
+namespace plavo_lib::overlay {
 namespace {
 
 using nlohmann::json;
@@ -18,6 +18,12 @@ constexpr std::size_t kMostDashes = 16;
 // A picture: a window's name across a 4K display at scale 2, a magnifier's look at scale 4.
 constexpr double kWidestImage = 8192, kHighestImage = 1024;
 constexpr double kMostMagnifiedPixels = 64, kLargestMagnifier = 1024;
+// A box holds at most this many of its picture's pixels in a unit: far beyond any display's scale,
+// and the drawer's scale from pixels to box stays one that cairo can invert.
+constexpr double kMostPixelsPerUnit = 64;
+// Dash cycles along the clear area's edge: a display's whole edge in dashes of a few pixels, a
+// few milliseconds of stroking.
+constexpr double kMostDashCycles = 1 << 17;
 
 struct Bad {
   std::string what;
@@ -63,7 +69,8 @@ bool is_null(const json& value, const char* name) {
   return it == value.end() || it->is_null();
 }
 
-Outline outline(const json& value) {
+// The outline of `highlight`.
+Outline outline(const json& value, const std::optional<MarkRect>& highlight) {
   Outline o;
   if (!is_null(value, "fill")) o.fill = colour(value, "fill");
   o.stroke = colour(value, "stroke");
@@ -81,7 +88,16 @@ Outline outline(const json& value) {
   }
   // Dashes of no length at all would never advance along the edge.
   if (!o.dashes.empty() && total <= 0) throw Bad{"dashes enthält keine Länge"};
+  if (!o.dashes.empty() && highlight && highlight->width > 0 && highlight->height > 0 &&
+      2 * (highlight->width + highlight->height) / total > kMostDashCycles)
+    throw Bad{"dashes zu kurz für den Umriss"};
   return o;
+}
+
+// A box of `width` x `height` that shows `pixels_across` x `pixels_down` pixels.
+void holds(const MarkRect& box, double pixels_across, double pixels_down, const char* name) {
+  if (box.width * kMostPixelsPerUnit < pixels_across || box.height * kMostPixelsPerUnit < pixels_down)
+    throw Bad{std::string(name) + " ist zu klein für seine Pixel"};
 }
 
 int pixel_count(const json& value, const char* name, double most) {
@@ -95,6 +111,7 @@ MarkImage image(const json& value) {
   m.box = {number(value, "x"), number(value, "y"), number(value, "width", 0), number(value, "height", 0)};
   m.width = pixel_count(value, "pixelWidth", kWidestImage);
   m.height = pixel_count(value, "pixelHeight", kHighestImage);
+  holds(m.box, m.width, m.height, "Bildfeld");
   const auto text = value.find("pixels");
   if (text == value.end() || !text->is_string()) throw Bad{"pixels fehlt"};
   const std::size_t count = static_cast<std::size_t>(m.width) * static_cast<std::size_t>(m.height);
@@ -116,12 +133,19 @@ MarkImage image(const json& value) {
   return m;
 }
 
-std::optional<MarkImage> image_or_null(const json& value, const char* name) {
+// A label is drawn only where it can be: one that cannot (a window's name wider than any picture)
+// is left out and named in `dropped`, and the rest of the marks is drawn.
+std::optional<MarkImage> image_or_null(const json& value, const char* name, std::vector<std::string>& dropped) {
   if (is_null(value, name)) return std::nullopt;
-  return image(object(value, name));
+  try {
+    return image(object(value, name));
+  } catch (const Bad& bad) {
+    dropped.push_back(std::string(name) + ": " + bad.what);
+    return std::nullopt;
+  }
 }
 
-Magnifier magnifier(const json& value) {
+Magnifier magnifier(const json& value, std::vector<std::string>& dropped) {
   Magnifier m;
   m.box = {number(value, "x"), number(value, "y"), number(value, "width", 0), number(value, "height", 0)};
   m.source = {number(value, "sourceX"), number(value, "sourceY")};
@@ -129,8 +153,9 @@ Magnifier magnifier(const json& value) {
   m.size = pixel_count(value, "size", kLargestMagnifier);
   // Whole cells, so that each pixel's cell is as wide as the next.
   if (m.size % m.pixels != 0) throw Bad{"size ist kein Vielfaches von pixels"};
+  holds(m.box, m.size, m.size, "Lupenfeld");
   m.centre = colour(value, "centre");
-  m.label = image_or_null(value, "label");
+  m.label = image_or_null(value, "label", dropped);
   return m;
 }
 
@@ -138,33 +163,31 @@ Magnifier magnifier(const json& value) {
 
 BackdropReadResult read_backdrop_message(std::string_view text) {
   const json value = json::parse(text, nullptr, false);
-  if (value.is_discarded() || !value.is_object()) return {std::nullopt, "kein JSON-Objekt"};
+  if (value.is_discarded() || !value.is_object()) return {std::nullopt, "kein JSON-Objekt", {}};
   try {
     BackdropMessage m;
-    const auto label = value.find("label");
-    if (label == value.end() || !label->is_string()) throw Bad{"label fehlt"};
-    m.label = label->get<std::string>();
     if (!is_null(value, "magnifierLook")) {
       const json& look = object(value, "magnifierLook");
       m.look = MagnifierLook{image(object(look, "face")), image(object(look, "disc"))};
-      return {std::move(m), {}};
+      return {std::move(m), {}, {}};
     }
     if (!is_null(value, "highlight")) {
       const json& h = object(value, "highlight");
       m.marks.highlight = MarkRect{number(h, "x"), number(h, "y"), number(h, "width", 0), number(h, "height", 0)};
     }
-    m.marks.outline = outline(object(value, "outline"));
+    m.marks.outline = outline(object(value, "outline"), m.marks.highlight);
     if (!is_null(value, "guides")) {
       const json& g = object(value, "guides");
       m.marks.guides = MarkPoint{number(g, "x"), number(g, "y")};
     }
     m.marks.guide_colour = colour(value, "guide");
-    m.marks.label_image = image_or_null(value, "labelImage");
-    if (!is_null(value, "magnifier")) m.marks.magnifier = magnifier(object(value, "magnifier"));
-    return {std::move(m), {}};
+    std::vector<std::string> dropped;
+    m.marks.label_image = image_or_null(value, "labelImage", dropped);
+    if (!is_null(value, "magnifier")) m.marks.magnifier = magnifier(object(value, "magnifier"), dropped);
+    return {std::move(m), {}, std::move(dropped)};
   } catch (const Bad& bad) {
-    return {std::nullopt, bad.what};
+    return {std::nullopt, bad.what, {}};
   }
 }
 
-}  // namespace plavo_lib::framework
+}  // namespace plavo_lib::overlay

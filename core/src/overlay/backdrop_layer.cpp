@@ -7,11 +7,9 @@
 #include <cmath>
 #include <utility>
 
-#include "framework/native.h"
+#include "overlay/backdrop_layer_internal.h"
 
-#include <X11/Xlib.h>
-
-namespace plavo_lib::framework {
+namespace plavo_lib::overlay {
 
 void set_colour(cairo_t* cr, Rgba c) { cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0); }
 
@@ -36,8 +34,8 @@ void snapped_box(cairo_t* cr, double x, double y, double width, double height, d
 
 bool has_area(const std::optional<MarkRect>& r) { return r && r->width > 0 && r->height > 0; }
 
-void draw_marks(cairo_t* cr, Window::Native& native, double width, double height, double scale) {
-  const BackdropMarks& marks = native.marks;
+void draw_marks(cairo_t* cr, BackdropLayer& layer, double width, double height, double scale) {
+  const BackdropMarks& marks = layer.marks;
   if (has_area(marks.highlight)) {
     const MarkRect& h = *marks.highlight;
     const Outline& o = marks.outline;
@@ -63,30 +61,28 @@ void draw_marks(cairo_t* cr, Window::Native& native, double width, double height
     cairo_fill(cr);
   }
   if (marks.label_image) paint_mark_image(cr, *marks.label_image);
-  draw_magnifier(cr, native);
+  draw_magnifier(cr, layer);
 }
 
-void draw_backdrop(GtkWidget* widget, cairo_t* cr, Window::Native& native) {
-  if (native.backdrop.picture == nullptr) return;
-  const double scale = gtk_widget_get_scale_factor(widget);
-  const double width = gtk_widget_get_allocated_width(widget), height = gtk_widget_get_allocated_height(widget);
-  paint_picture(cr, native.backdrop.picture, scale);
+void draw_backdrop(cairo_t* cr, BackdropLayer& layer, double width, double height, double scale) {
+  if (layer.backdrop.picture == nullptr) return;
+  paint_picture(cr, layer.backdrop.picture, scale);
   // The shade over all of it but the clear area (even-odd, as the page's shade path).
   cairo_rectangle(cr, 0, 0, width, height);
-  if (const auto& h = native.marks.highlight; has_area(h)) cairo_rectangle(cr, h->x, h->y, h->width, h->height);
+  if (const auto& h = layer.marks.highlight; has_area(h)) cairo_rectangle(cr, h->x, h->y, h->width, h->height);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-  cairo_set_source_rgba(cr, 0, 0, 0, native.backdrop.shade_alpha / 255.0);
+  cairo_set_source_rgba(cr, 0, 0, 0, layer.backdrop.shade_alpha / 255.0);
   cairo_fill(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-  draw_marks(cr, native, width, height, scale);
+  draw_marks(cr, layer, width, height, scale);
 }
 
-void free_picture(Window::Native& native) {
-  BackdropPicture& b = native.backdrop;
+void free_picture(BackdropLayer& layer) {
+  BackdropPicture& b = layer.backdrop;
   if (b.picture != nullptr) cairo_surface_destroy(b.picture);
   b.picture = nullptr;
-  forget_backdrop_upload(native);
-  drop_magnifier_surfaces(native);
+  forget_backdrop_upload(layer);
+  drop_magnifier_surfaces(layer);
   b.pixels.reset();
   b.drawn = false;
 }
@@ -163,52 +159,18 @@ cairo_region_t* changed_between(const BackdropMarks& a, const BackdropMarks& b, 
   return changed;
 }
 
-// What changed is drawn and sent at once, as the page asked: the toolkit would wait for its next
-// frame, and a window that has just mapped waits longer still.
-void draw_now(Window::Native& native) {
-  GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(native.view));
-  if (window == nullptr) return;
-  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  gdk_window_process_updates(window, FALSE);
-  G_GNUC_END_IGNORE_DEPRECATIONS
-  // Sent now, not left in the connection's buffer until the toolkit's next frame flushes it.
-  gdk_display_flush(gdk_window_get_display(window));
-}
-
-// The server's exposures, for the next draw: the toolkit draws on the window itself (create_window)
-// and gives that draw no clip of what is missing. While the window's X background is set, nothing
-// has been drawn over it, and the server paints an exposure with it as it is.
-GdkFilterReturn note_exposures(GdkXEvent* xevent, GdkEvent*, gpointer data) {
-  auto& native = *static_cast<Window::Native*>(data);
-  const auto* event = static_cast<XEvent*>(xevent);
-  if (event->type != Expose || native.unpainted == nullptr || native.backdrop.background_set)
-    return GDK_FILTER_CONTINUE;
-  const double scale = gtk_widget_get_scale_factor(native.window);
-  const XExposeEvent& e = event->xexpose;
-  const auto box = around(e.x / scale, e.y / scale, e.width / scale, e.height / scale, 0);
-  cairo_region_union_rectangle(native.unpainted, &box);
-  return GDK_FILTER_CONTINUE;
-}
-
-void on_window_realize(GtkWidget* window, gpointer data) {
-  gdk_window_add_filter(gtk_widget_get_window(window), note_exposures, data);
-}
-
-void on_window_unrealize(GtkWidget* window, gpointer data) {
-  gdk_window_remove_filter(gtk_widget_get_window(window), note_exposures, data);
-}
-
 // Draws through a group, so that the window never shows it half drawn. Until the page has said
 // what to draw, the view paints into a group over the backdrop: it copies its picture of the page,
 // clear pixels too, and it is its own window, so the backdrop can only be drawn here. After that,
 // the view's own draw is left out: the web engine's first draw would also hold the main loop until
 // the web process had painted the whole view.
-void draw_through_group(GtkWidget* view, cairo_t* cr, Window::Native& native) {
+void draw_through_group(const framework::LayerDraw& draw, BackdropLayer& layer) {
+  cairo_t* cr = draw.cr;
   cairo_push_group(cr);
-  draw_backdrop(view, cr, native);
-  if (!native.marks_received) {
+  draw_backdrop(cr, layer, draw.width, draw.height, draw.scale);
+  if (!layer.marks_received) {
     cairo_push_group(cr);
-    GTK_WIDGET_GET_CLASS(view)->draw(view, cr);
+    draw.page(cr);
     cairo_pop_group_to_source(cr);
     cairo_paint(cr);
   }
@@ -222,18 +184,17 @@ void draw_through_group(GtkWidget* view, cairo_t* cr, Window::Native& native) {
 // the server would be busy with a whole window's paint just as the first press is to be drawn).
 // Each box is drawn through a group of its own; one group around a guide's cross would span the
 // whole window.
-gboolean on_view_draw(GtkWidget* view, cairo_t* cr, gpointer data) {
-  auto& native = *static_cast<Window::Native*>(data);
-  if (!native.marks_received || native.unpainted == nullptr) {
-    draw_through_group(view, cr, native);
-    return TRUE;
+void draw_missing(const framework::LayerDraw& draw, BackdropLayer& layer) {
+  if (!layer.marks_received || layer.unpainted == nullptr) {
+    draw_through_group(draw, layer);
+    return;
   }
-  cairo_region_t* missing = native.unpainted;
-  native.unpainted = cairo_region_create();
-  const int width = gtk_widget_get_allocated_width(view), height = gtk_widget_get_allocated_height(view);
-  if (native.backdrop.background_set) {
+  cairo_region_t* missing = layer.unpainted;
+  layer.unpainted = cairo_region_create();
+  const int width = static_cast<int>(draw.width), height = static_cast<int>(draw.height);
+  if (layer.backdrop.background_set) {
     // Nothing drawn yet: the window shows the background, and lacks what the marks add to it.
-    cairo_region_t* marked = changed_between({}, native.marks, native.magnifier_look, width, height);
+    cairo_region_t* marked = changed_between({}, layer.marks, layer.magnifier_look, width, height);
     cairo_region_union(missing, marked);
     cairo_region_destroy(marked);
   } else if (cairo_region_is_empty(missing)) {
@@ -243,83 +204,89 @@ gboolean on_view_draw(GtkWidget* view, cairo_t* cr, gpointer data) {
   }
   if (!cairo_region_is_empty(missing)) {
     // From now on the toolkit paints the window itself.
-    native.backdrop.drawn = true;
-    drop_backdrop_background(native);
+    layer.backdrop.drawn = true;
+    drop_backdrop_background(layer);
     for (int i = 0, n = cairo_region_num_rectangles(missing); i < n; ++i) {
       cairo_rectangle_int_t box;
       cairo_region_get_rectangle(missing, i, &box);
-      cairo_save(cr);
-      cairo_rectangle(cr, box.x, box.y, box.width, box.height);
-      cairo_clip(cr);
-      draw_through_group(view, cr, native);
-      cairo_restore(cr);
+      cairo_save(draw.cr);
+      cairo_rectangle(draw.cr, box.x, box.y, box.width, box.height);
+      cairo_clip(draw.cr);
+      draw_through_group(draw, layer);
+      cairo_restore(draw.cr);
     }
   }
   cairo_region_destroy(missing);
-  return TRUE;
 }
 
 }  // namespace
 
-void build_content(Window::Native& native, bool paints_backdrop) {
-  if (!paints_backdrop) {
-    native.content = GTK_WIDGET(native.view);
-    return;
-  }
-  auto* overlay = gtk_overlay_new();
-  auto* area = gtk_drawing_area_new();
-  gtk_container_add(GTK_CONTAINER(overlay), area);
-  gtk_widget_show(area);
-  gtk_widget_show(overlay);
-  native.content = overlay;
-  native.backdrop_area = area;
-  place_view(native);
-  g_signal_connect(native.window, "realize", G_CALLBACK(on_window_realize), &native);
-  g_signal_connect(native.window, "unrealize", G_CALLBACK(on_window_unrealize), &native);
+BackdropLayer::BackdropLayer(Backdrop backdrop, PictureServer& server) : server(server), given(std::move(backdrop)) {}
+
+BackdropLayer::~BackdropLayer() { drop_backdrop(*this); }
+
+void BackdropLayer::attach(framework::LayerHost& window) {
+  host = &window;
+  set_backdrop(*this, given);
+  given = {};
 }
 
-void place_view(Window::Native& native) {
-  auto* view = GTK_WIDGET(native.view);
-  if (native.content == view || native.content == nullptr) return;
-  gtk_overlay_add_overlay(GTK_OVERLAY(native.content), view);
-  g_signal_connect(view, "draw", G_CALLBACK(on_view_draw), &native);
+void BackdropLayer::draw(const framework::LayerDraw& draw) { draw_missing(draw, *this); }
+
+void BackdropLayer::realized() {
+  // The server's exposures, for the next draw: the toolkit draws on the window itself and gives
+  // that draw no clip of what is missing. While the window's X background is set, nothing has
+  // been drawn over it, and the server paints an exposure with it as it is.
+  exposures = server.watch_exposures(host->x11_window(), [this](int x, int y, int width, int height) {
+    if (unpainted == nullptr || backdrop.background_set) return;
+    const double scale = host->scale();
+    const auto box = around(x / scale, y / scale, width / scale, height / scale, 0);
+    cairo_region_union_rectangle(unpainted, &box);
+  });
 }
 
-void set_backdrop(Window::Native& native, const Backdrop& backdrop) {
-  drop_backdrop(native);
+void BackdropLayer::unrealizing() { exposures.reset(); }
+
+void BackdropLayer::showing() { show_backdrop_as_background(*this); }
+
+framework::NativeLayerMaker backdrop_layer(Backdrop backdrop) {
+  return [backdrop = std::move(backdrop)] {
+    return std::make_unique<BackdropLayer>(backdrop, default_picture_server());
+  };
+}
+
+void set_backdrop(BackdropLayer& layer, const Backdrop& backdrop) {
+  drop_backdrop(layer);
   if (backdrop.pixels == nullptr || backdrop.width == 0 || backdrop.height == 0) return;
   const int width = static_cast<int>(backdrop.width), height = static_cast<int>(backdrop.height);
-  native.backdrop.picture = picture_of(backdrop.pixels, width, height);
-  native.backdrop.pixels = backdrop.pixels;
-  native.backdrop.shade_alpha = backdrop.shade_alpha;
-  native.unpainted = cairo_region_create();
-  upload_memory_in_use();
-  upload_backdrop(native);
-  gtk_widget_queue_draw(GTK_WIDGET(native.view));
+  layer.backdrop.picture = picture_of(backdrop.pixels, width, height);
+  layer.backdrop.pixels = backdrop.pixels;
+  layer.backdrop.shade_alpha = backdrop.shade_alpha;
+  layer.unpainted = cairo_region_create();
+  upload_backdrop(layer);
+  layer.host->invalidate(nullptr, false);
 }
 
-void drop_backdrop(Window::Native& native) {
-  if (native.unpainted != nullptr) cairo_region_destroy(native.unpainted);
-  native.unpainted = nullptr;
-  free_picture(native);
-  native.marks = {};
-  native.marks_received = false;
-  native.magnifier_look.reset();
+void drop_backdrop(BackdropLayer& layer) {
+  if (layer.unpainted != nullptr) cairo_region_destroy(layer.unpainted);
+  layer.unpainted = nullptr;
+  free_picture(layer);
+  layer.marks = {};
+  layer.marks_received = false;
+  layer.magnifier_look.reset();
 }
 
-void set_backdrop_marks(Window::Native& native, const BackdropMarks& marks) {
-  if (native.backdrop_area == nullptr || (native.marks_received && marks == native.marks)) return;
-  const double width = gtk_widget_get_allocated_width(native.backdrop_area);
-  const double height = gtk_widget_get_allocated_height(native.backdrop_area);
-  cairo_region_t* changed = changed_between(native.marks, marks, native.magnifier_look, width, height);
-  native.marks = marks;
-  native.marks_received = true;
-  if (native.backdrop.picture != nullptr) {
-    if (native.unpainted != nullptr) cairo_region_union(native.unpainted, changed);
-    gtk_widget_queue_draw_region(GTK_WIDGET(native.view), changed);
-    draw_now(native);
+void set_backdrop_marks(BackdropLayer& layer, const BackdropMarks& marks) {
+  if (layer.marks_received && marks == layer.marks) return;
+  cairo_region_t* changed = changed_between(layer.marks, marks, layer.magnifier_look, layer.host->width(),
+                                            layer.host->height());
+  layer.marks = marks;
+  layer.marks_received = true;
+  if (layer.backdrop.picture != nullptr) {
+    if (layer.unpainted != nullptr) cairo_region_union(layer.unpainted, changed);
+    layer.host->invalidate(changed, true);
   }
   cairo_region_destroy(changed);
 }
 
-}  // namespace plavo_lib::framework
+}  // namespace plavo_lib::overlay

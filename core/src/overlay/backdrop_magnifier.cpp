@@ -5,9 +5,9 @@
 // canvas of that size in a larger box.
 
 #include "base/log.h"
-#include "framework/native.h"
+#include "overlay/backdrop_layer_internal.h"
 
-namespace plavo_lib::framework {
+namespace plavo_lib::overlay {
 namespace {
 
 cairo_surface_t* surface_of(const MarkImage& image) {
@@ -64,23 +64,23 @@ void enlarge(cairo_surface_t* cells, cairo_surface_t* picture, const Magnifier& 
   cairo_destroy(cr);
 }
 
-// The look's and the enlargement's surfaces, made again for another picture or size.
-MagnifierSurfaces& surfaces_for(Window::Native& native, int size) {
-  MagnifierSurfaces& s = native.magnifier_surfaces;
-  cairo_surface_t* picture = native.backdrop.picture;
-  if (s.like != picture || s.size != size) {
-    drop_magnifier_surfaces(native);
-    s.like = picture;
+// The look's and the enlargement's surfaces like the picture, made again for another size (and
+// dropped with the picture they are like).
+MagnifierSurfaces& surfaces_for(BackdropLayer& layer, int size) {
+  MagnifierSurfaces& s = layer.magnifier_surfaces;
+  cairo_surface_t* picture = layer.backdrop.picture;
+  if (s.cells == nullptr || s.size != size) {
+    drop_magnifier_surfaces(layer);
     s.size = size;
     s.cells = cairo_surface_create_similar(picture, CAIRO_CONTENT_COLOR, size, size);
-    if (const auto& look = native.magnifier_look) {
+    if (const auto& look = layer.magnifier_look) {
       s.face = copy_like(picture, look->face, CAIRO_CONTENT_COLOR_ALPHA);
       s.disc = copy_like(picture, look->disc, CAIRO_CONTENT_ALPHA);
     }
     // A surface that could not be made draws nothing; the magnifier is then missing, not wrong.
     for (cairo_surface_t* made : {s.cells, s.face, s.disc})
       if (made != nullptr && cairo_surface_status(made) != CAIRO_STATUS_SUCCESS)
-        log::target("plavo_lib::framework")
+        log::target("plavo_lib::overlay")
             .warn("Lupe nicht zeichenbar: {}", cairo_status_to_string(cairo_surface_status(made)));
   }
   return s;
@@ -88,15 +88,15 @@ MagnifierSurfaces& surfaces_for(Window::Native& native, int size) {
 
 }  // namespace
 
-void draw_magnifier(cairo_t* cr, Window::Native& native) {
-  const auto& m = native.marks.magnifier;
-  if (!m || native.backdrop.picture == nullptr) return;
-  MagnifierSurfaces& s = surfaces_for(native, m->size);
-  const auto& look = native.magnifier_look;
+void draw_magnifier(cairo_t* cr, BackdropLayer& layer) {
+  const auto& m = layer.marks.magnifier;
+  if (!m || layer.backdrop.picture == nullptr) return;
+  MagnifierSurfaces& s = surfaces_for(layer, m->size);
+  const auto& look = layer.magnifier_look;
   if (look) paint_image(cr, look->face, s.face, m->box.x, m->box.y);
   // A draw of several boxes draws the magnifier for each of them.
   if (s.enlarged != m) {
-    enlarge(s.cells, native.backdrop.picture, *m);
+    enlarge(s.cells, layer.backdrop.picture, *m);
     s.enlarged = m;
   }
   cairo_save(cr);
@@ -126,23 +126,23 @@ void paint_mark_image(cairo_t* cr, const MarkImage& image) {
   cairo_surface_destroy(surface);
 }
 
-void set_magnifier_look(Window::Native& native, MagnifierLook look) {
-  drop_magnifier_surfaces(native);
-  native.magnifier_look = std::move(look);
-  if (const auto& m = native.marks.magnifier; m && native.backdrop.picture != nullptr) {
+void set_magnifier_look(BackdropLayer& layer, MagnifierLook look) {
+  drop_magnifier_surfaces(layer);
+  layer.magnifier_look = std::move(look);
+  if (const auto& m = layer.marks.magnifier; m && layer.backdrop.picture != nullptr) {
     cairo_region_t* region = cairo_region_create();
-    add_magnifier_region(region, *m, native.magnifier_look);
-    if (native.unpainted != nullptr) cairo_region_union(native.unpainted, region);
-    gtk_widget_queue_draw_region(GTK_WIDGET(native.view), region);
+    add_magnifier_region(region, *m, layer.magnifier_look);
+    if (layer.unpainted != nullptr) cairo_region_union(layer.unpainted, region);
+    layer.host->invalidate(region, false);
     cairo_region_destroy(region);
   }
 }
 
-void drop_magnifier_surfaces(Window::Native& native) {
-  MagnifierSurfaces& s = native.magnifier_surfaces;
+void drop_magnifier_surfaces(BackdropLayer& layer) {
+  MagnifierSurfaces& s = layer.magnifier_surfaces;
   for (cairo_surface_t* surface : {s.cells, s.face, s.disc})
     if (surface != nullptr) cairo_surface_destroy(surface);
   s = {};
 }
 
-}  // namespace plavo_lib::framework
+}  // namespace plavo_lib::overlay
