@@ -17,10 +17,12 @@ bool WorkerPool::finish(std::chrono::steady_clock::time_point deadline) {
     dropped.swap(queue_);
     wake_.notify_all();
     const auto all_out = [this] { return working_ == 0; };
-    if (deadline == std::chrono::steady_clock::time_point::max())
-      ended_.wait(guard, all_out), ended = true;
-    else
+    if (deadline == std::chrono::steady_clock::time_point::max()) {
+      ended_.wait(guard, all_out);
+      ended = true;
+    } else {
       ended = ended_.wait_until(guard, deadline, all_out);
+    }
   }
   for (auto& t : threads_) {
     if (!t.joinable()) continue;

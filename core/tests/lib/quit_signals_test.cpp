@@ -11,6 +11,7 @@
 
 #include "clipboard/test_clipboard_manager.h"
 #include "plavo_process.h"
+#include "support/dunst_history.h"
 #include "settings/settings_json.h"
 #include "support/x11_props.h"
 
@@ -75,15 +76,6 @@ TEST_P(QuitSignal, EndsWithExitCodeZeroAndHandsTheCopiedCaptureOver) {
   EXPECT_EQ(log.find("-WARNING **"), std::string::npos) << log;
 }
 
-// The process that serves notifications on this session's bus, 0 when none does.
-pid_t notification_server() {
-  const std::string reply = plavo_test::run_command(
-      "timeout 5 dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
-      "org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.Notifications 2>/dev/null");
-  const auto at = reply.find("uint32 ");
-  return at == std::string::npos ? 0 : static_cast<pid_t>(std::stol(reply.substr(at + 7)));
-}
-
 // Holds a process stopped for its own life.
 struct Stopped {
   explicit Stopped(pid_t held) : pid(held) { kill(pid, SIGSTOP); }
@@ -95,7 +87,7 @@ struct Stopped {
 // does not wait for it.
 TEST_P(QuitSignal, EndsAtOnceWhileANotificationWaitsForItsServer) {
   write_copy_only_settings();
-  const pid_t server = notification_server();
+  const pid_t server = plavo_test::notification_server();
   ASSERT_GT(server, 0) << "no notification server on the session bus";
 
   const Stopped stalled(server);

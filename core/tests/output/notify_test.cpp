@@ -37,25 +37,13 @@ TEST(Notify, TitleAndBodyReachTheNotificationServerFromAnyThread) {
   EXPECT_TRUE(log.records().empty());
 }
 
-// The process that owns the notification service on the session bus.
-pid_t notification_server() {
-  FILE* out = popen("dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus "
-                    "org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.Notifications 2>/dev/null",
-                    "r");
-  if (out == nullptr) return -1;
-  unsigned pid = 0;
-  const int read = std::fscanf(out, " uint32 %u", &pid);
-  pclose(out);
-  return read == 1 ? static_cast<pid_t>(pid) : -1;
-}
-
 // A capture that announces its file goes on while the server is busy: each one that waited
 // for the server kept its frames.
 TEST(Notify, AServerThatDoesNotAnswerDoesNotHoldTheCaller) {
   LogCapture log;
   plavo_lib::output::notify("Gespeichert", "vorher");
   ASSERT_TRUE(plavo_test::notified({"Gespeichert", "vorher"}));
-  const pid_t server = notification_server();
+  const pid_t server = plavo_test::notification_server();
   ASSERT_GT(server, 0);
   ASSERT_EQ(kill(server, SIGSTOP), 0);
   std::atomic<bool> returned = false;

@@ -3,8 +3,10 @@
 // The notifications that dunst, the virtual session's notification server, has received.
 
 #include <stdio.h>
+#include <sys/types.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,6 +25,19 @@ struct ReceivedNotification {
   std::int64_t id;  // dunst's, counted up from 1
   Notification notification;
 };
+
+// The process that owns the notification service on the session bus, -1 when none does.
+inline pid_t notification_server() {
+  FILE* out = popen("timeout 5 dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus "
+                    "/org/freedesktop/DBus org.freedesktop.DBus.GetConnectionUnixProcessID "
+                    "string:org.freedesktop.Notifications 2>/dev/null",
+                    "r");
+  if (out == nullptr) return -1;
+  unsigned pid = 0;
+  const int read = std::fscanf(out, " uint32 %u", &pid);
+  pclose(out);
+  return read == 1 ? static_cast<pid_t>(pid) : -1;
+}
 
 // Every notification in dunst's history, as dunst lists it. The history holds closed ones only,
 // so the open ones are closed first.
