@@ -10,7 +10,7 @@
 #include "base/window_labels.h"
 #include "framework/main_thread.h"
 #include "framework/app_internal.h"
-#include "framework/native.h"
+#include "framework/native_internal.h"
 #include "framework/quit_signals.h"
 
 namespace plavo_lib::framework {
@@ -67,9 +67,9 @@ App::~App() {
   // while; tasks that have not started are dropped.
   abandon_dialogs();
   const auto deadline = std::chrono::steady_clock::now() + kThreadsDeadline;
-  const bool tasks_ended = workers_.finish(deadline);
-  if (const std::size_t left = wait_detached_threads(deadline); left > 0 || !tasks_ended) {
-    logger().info("Beendet, ohne auf {} laufende Arbeiten zu warten", left + (tasks_ended ? 0 : 1));
+  const std::size_t tasks_left = workers_.finish(deadline);
+  if (const std::size_t left = tasks_left + wait_detached_threads(deadline); left > 0) {
+    logger().info("Beendet, ohne auf {} laufende Arbeiten zu warten", left);
     // What they hold by reference must outlive them: the process ends here.
     end_process(exit_code_.value_or(0));
   }

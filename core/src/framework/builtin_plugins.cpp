@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/app_internal.h"
-#include "framework/native.h"
+#include "framework/native_internal.h"
 #include "framework/plugin_args.h"
 
 namespace plavo_lib::framework {

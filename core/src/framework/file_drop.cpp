@@ -1,7 +1,7 @@
 // Files dragged onto a window's web view become the events plavo://drag-enter, -over, -drop
 // and -leave for that window's listeners.
 
-#include "framework/native.h"
+#include "framework/native_internal.h"
 
 namespace plavo_lib::framework {
 namespace {

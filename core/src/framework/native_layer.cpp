@@ -5,7 +5,7 @@
 #include <gdk/gdkx.h>
 
 #include "base/log.h"
-#include "framework/native.h"
+#include "framework/native_internal.h"
 
 namespace plavo_lib::framework {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "base/log.h"
 #include "framework/app_internal.h"
-#include "framework/native.h"
+#include "framework/native_internal.h"
 
 namespace plavo_lib::framework {
 namespace {

@@ -3,7 +3,7 @@
 // motion, and its answer to a motion just before a press arrives after the press: it would show
 // the tooltip of what was there before the click, also over what the click opened.
 
-#include "framework/native.h"
+#include "framework/native_internal.h"
 
 namespace plavo_lib::framework {
 namespace {

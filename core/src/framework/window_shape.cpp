@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "framework/native.h"
+#include "framework/native_internal.h"
 
 namespace plavo_lib::framework {
 namespace {

@@ -8,9 +8,9 @@ WorkerPool::WorkerPool(std::size_t threads) : working_(threads) {
 
 WorkerPool::~WorkerPool() { finish(); }
 
-bool WorkerPool::finish(std::chrono::steady_clock::time_point deadline) {
+std::size_t WorkerPool::finish(std::chrono::steady_clock::time_point deadline) {
   std::deque<std::function<void()>> dropped;
-  bool ended = false;
+  std::size_t running = 0;
   {
     std::unique_lock guard(lock_);
     stopping_ = true;
@@ -19,19 +19,19 @@ bool WorkerPool::finish(std::chrono::steady_clock::time_point deadline) {
     const auto all_out = [this] { return working_ == 0; };
     if (deadline == std::chrono::steady_clock::time_point::max()) {
       ended_.wait(guard, all_out);
-      ended = true;
     } else {
-      ended = ended_.wait_until(guard, deadline, all_out);
+      ended_.wait_until(guard, deadline, all_out);
     }
+    running = working_;
   }
   for (auto& t : threads_) {
     if (!t.joinable()) continue;
-    if (ended)
+    if (running == 0)
       t.join();
     else
       t.detach();
   }
-  return ended;
+  return running;
 }
 
 void WorkerPool::submit(std::function<void()> task) {

@@ -20,9 +20,9 @@ class WorkerPool {
   WorkerPool& operator=(const WorkerPool&) = delete;
 
   // Drops the tasks that have not started and waits until `deadline` for those that run. Gives
-  // whether they all ended; the threads are joined then, else they are left to the process's end.
-  // Tasks submitted afterwards never run.
-  bool finish(std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
+  // how many still ran at the deadline; with none the threads are joined, else they are left to
+  // the process's end. Tasks submitted afterwards never run.
+  std::size_t finish(std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
   void submit(std::function<void()> task);
 

@@ -41,26 +41,29 @@ TEST(WorkerPool, TasksRunAtTheSameTimeOffTheCallingThread) {
   EXPECT_FALSE(threads.contains(std::this_thread::get_id()));
 }
 
-// At the end a task that blocks gets until the deadline, and those that had not started never run.
+// At the end the tasks that block get until the deadline and are counted, and those that had not
+// started never run.
 TEST(WorkerPool, FinishWaitsUntilItsDeadlineAndDropsTasksNotStarted) {
   std::promise<void> release;
   auto gate = release.get_future().share();
-  std::promise<void> started;
+  std::atomic<int> started{0};
   std::atomic<bool> later_ran{false};
-  auto pool = std::make_unique<WorkerPool>(1);
-  pool->submit([&] {
-    started.set_value();
-    gate.wait();
-  });
+  auto pool = std::make_unique<WorkerPool>(2);
+  for (int i = 0; i < 2; ++i)
+    pool->submit([&] {
+      ++started;
+      gate.wait();
+    });
+  ASSERT_TRUE(plavo_test::wait_for([&] { return started == 2; }, std::chrono::seconds(30),
+                                   std::chrono::milliseconds(1)));
   pool->submit([&] { later_ran = true; });
-  started.get_future().wait();
 
   const auto before = std::chrono::steady_clock::now();
-  EXPECT_FALSE(pool->finish(before + std::chrono::milliseconds(100)));
+  EXPECT_EQ(pool->finish(before + std::chrono::milliseconds(100)), 2u);
   EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(100));
-  // The blocked task ends later; its thread then leaves without taking the dropped one.
+  // The blocked tasks end later; their threads then leave without taking the dropped one.
   release.set_value();
-  EXPECT_TRUE(pool->finish());
+  EXPECT_EQ(pool->finish(), 0u);
   EXPECT_FALSE(later_ran);
   pool->submit([&] { later_ran = true; });
   pool.reset();
