@@ -11,8 +11,8 @@
 
 #include "clipboard/test_clipboard_manager.h"
 #include "plavo_process.h"
-#include "support/dunst_history.h"
 #include "settings/settings_json.h"
+#include "support/dunst_history.h"
 #include "support/x11_props.h"
 
 namespace {

@@ -26,33 +26,32 @@ struct ReceivedNotification {
   Notification notification;
 };
 
+// What `command` writes to its standard output.
+inline std::string command_output(const char* command) {
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command, "r"), pclose);
+  std::string out;
+  char buf[4096];
+  std::size_t n;
+  while (pipe && (n = fread(buf, 1, sizeof buf, pipe.get())) > 0) out.append(buf, n);
+  return out;
+}
+
 // The process that owns the notification service on the session bus, -1 when none does.
 inline pid_t notification_server() {
-  FILE* out = popen("timeout 5 dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus "
-                    "/org/freedesktop/DBus org.freedesktop.DBus.GetConnectionUnixProcessID "
-                    "string:org.freedesktop.Notifications 2>/dev/null",
-                    "r");
-  if (out == nullptr) return -1;
+  const std::string reply = command_output(
+      "timeout 5 dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus "
+      "/org/freedesktop/DBus org.freedesktop.DBus.GetConnectionUnixProcessID "
+      "string:org.freedesktop.Notifications 2>/dev/null");
   unsigned pid = 0;
-  const int read = std::fscanf(out, " uint32 %u", &pid);
-  pclose(out);
-  return read == 1 ? static_cast<pid_t>(pid) : -1;
+  return std::sscanf(reply.c_str(), " uint32 %u", &pid) == 1 ? static_cast<pid_t>(pid) : -1;
 }
 
 // Every notification in dunst's history, as dunst lists it. The history holds closed ones only,
 // so the open ones are closed first.
 inline std::vector<ReceivedNotification> dunst_history() {
-  const auto run = [](const char* command) {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command, "r"), pclose);
-    std::string out;
-    char buf[4096];
-    std::size_t n;
-    while (pipe && (n = fread(buf, 1, sizeof buf, pipe.get())) > 0) out.append(buf, n);
-    return out;
-  };
-  run("dunstctl close-all");
+  command_output("dunstctl close-all");
   std::vector<ReceivedNotification> found;
-  const auto history = nlohmann::json::parse(run("dunstctl history"), nullptr, false);
+  const auto history = nlohmann::json::parse(command_output("dunstctl history"), nullptr, false);
   if (history.is_discarded()) return found;
   for (const auto& entry : history["data"][0])
     found.push_back({entry["id"]["data"].get<std::int64_t>(),
